@@ -1,0 +1,411 @@
+#include "shell/OpenDialog.h"
+
+#include "model/AppState.h"
+#include "model/Messages.h"
+#include "model/ModuleManagement.h"
+#include "model/Records.h"
+#include "shell/KeyPreview.h"
+#include "shell/ModalRunner.h"
+#include "shell/Pictures.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString programFolder()
+{
+    return App().ProgramFolder;
+}
+
+// The first field of a project file: its project type. False when the file is
+// missing or does not begin with a number.
+bool readProjectType(const QString& path, Long& type)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString line = QString::fromLatin1(f.readLine()).trimmed();
+    const QString first = line.section(QLatin1Char(','), 0, 0).trimmed();
+    double n = 0;
+    if (!vb::parseNumber(first, n))
+        return false;
+    type = Long(n);
+    return true;
+}
+
+}  // namespace
+
+frmOpen::frmOpen(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOpen"));
+    setWindowTitle(QStringLiteral("Quillo Mat: Open"));
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    auto* newTab = new QWidget;
+    lblTitle = new QLabel(QStringLiteral("Project name"), newTab);
+    Image1 = new QLabel(newTab);
+    Image1->setFixedSize(32, 32);
+    txtProjName = new QLineEdit(newTab);
+    txtProjName->setObjectName(QStringLiteral("txtProjName"));
+    txtProjName->installEventFilter(this);
+    auto* g = new QGridLayout(newTab);
+    g->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);
+    g->addWidget(lblTitle, 0, 1);
+    g->addWidget(txtProjName, 1, 1);
+    g->setRowStretch(2, 1);
+
+    auto* existingTab = new QWidget;
+    LV1 = new QListWidget(existingTab);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setViewMode(QListView::IconMode);
+    LV1->setIconSize(QSize(32, 32));
+    LV1->setGridSize(QSize(110, 64));
+    LV1->setResizeMode(QListView::Adjust);
+    LV1->setMovement(QListView::Static);
+    LV1->setWordWrap(true);
+    txtTitle = new QLineEdit(existingTab);
+    txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    txtTitle->setReadOnly(true);
+    auto* ve = new QVBoxLayout(existingTab);
+    ve->addWidget(LV1, 1);
+    ve->addWidget(txtTitle);
+
+    SSTab1->addTab(newTab, QStringLiteral("New project"));
+    SSTab1->addTab(existingTab, QStringLiteral("Existing project"));
+
+    optProjType[0] = new QRadioButton(QStringLiteral("RCX"), this);
+    optProjType[1] = new QRadioButton(QStringLiteral("Joystick"), this);
+    cmdOk[0] = new QPushButton(QStringLiteral("Ok"), this);
+    cmdOk[1] = new QPushButton(QStringLiteral("Cancel"), this);
+    for (auto* b : cmdOk)
+        b->setAutoDefault(false);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(optProjType[0]);
+    side->addWidget(optProjType[1]);
+    side->addStretch(1);
+    side->addWidget(cmdOk[0]);
+    side->addWidget(cmdOk[1]);
+    auto* h = new QHBoxLayout(this);
+    h->addWidget(SSTab1, 1);
+    h->addLayout(side);
+    resize(520, 330);
+
+    for (int i = 0; i < 2; ++i) {
+        connect(cmdOk[i], &QPushButton::clicked, this, [this, i] { cmdOk_Click(i); });
+        connect(optProjType[i], &QRadioButton::clicked, this, [this, i] { optProjType_Click(i); });
+    }
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) {
+        const int previous = mCurrentTab;
+        mCurrentTab = SSTab1->currentIndex();
+        SSTab1_Click(previous);
+    });
+    connect(LV1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { LV1_ItemClick(it); });
+    connect(LV1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
+        LV1_ItemClick(it);
+        LV1_DblClick();
+    });
+    new KeyPreview(this, [this](QWidget* target, QKeyEvent* e) {
+        if (!IsEnterKey(e))
+            return false;
+        if (target == txtProjName) {
+            cmdOk_Click(0);
+            return true;
+        }
+        if (target == LV1 || (target && target->parentWidget() == LV1)) {
+            LV1_DblClick();
+            return true;
+        }
+        return false;
+    });
+}
+
+void frmOpen::Form_Load()
+{
+    mLoading = true;
+    QApplication::restoreOverrideCursor();
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect gm = s->availableGeometry();
+        move(gm.left() + (gm.width() - width()) / 2, gm.top() + (gm.height() - height()) / 2);
+    }
+    AppState& a = App();
+    ChosenProjectType = a.ProjectType;
+    const int opt = a.ProjectType == 1 ? 1 : 0;
+    optProjType[opt]->setChecked(true);
+    optProjType_Click(opt);
+
+    switch (ObjToOpen) {
+    case 1:
+        optProjType[0]->setVisible(true);
+        optProjType[1]->setVisible(true);
+        GetAllProjects();
+        SSTab1->setTabText(0, QStringLiteral("New project"));
+        SSTab1->setTabText(1, QStringLiteral("Existing project"));
+        txtTitle->setVisible(false);
+        break;
+    case 2:
+        optProjType[0]->setVisible(false);
+        optProjType[1]->setVisible(false);
+        GetAllTasks();
+        lblTitle->setText(QStringLiteral("Task name"));
+        SSTab1->setTabText(0, QStringLiteral("New task"));
+        SSTab1->setTabText(1, QStringLiteral("Existing task"));
+        break;
+    case 3:
+        optProjType[0]->setVisible(false);
+        optProjType[1]->setVisible(false);
+        GetAllSubs();
+        lblTitle->setText(QStringLiteral("Sub name"));
+        SSTab1->setTabText(0, QStringLiteral("New sub"));
+        SSTab1->setTabText(1, QStringLiteral("Existing sub"));
+        break;
+    default: break;
+    }
+
+    switch (OpenMode) {
+    case 1:
+        SSTab1->setTabEnabled(1, false);
+        SSTab1->setCurrentIndex(0);
+        if (a.ProjectType == 1) {
+            txtProjName->setText(QStringLiteral("The task"));
+            cmdOk_Click(0);
+            if (mClosedByOk)
+                mClosedDuringLoad = true;
+        }
+        break;
+    case 2:
+        SSTab1->setTabEnabled(0, false);
+        SSTab1->setCurrentIndex(1);
+        break;
+    default:
+        SSTab1->setTabEnabled(0, true);
+        SSTab1->setTabEnabled(1, true);
+        SSTab1->setCurrentIndex(0);
+        break;
+    }
+    mLoading = false;
+}
+
+void frmOpen::FillList(const QString& folder, const QString& pattern, const QString& picture, bool projects)
+{
+    ClickedItem.clear();
+    LV1->clear();
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({pattern}, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        const QString text = name.left(name.size() - 4);
+        QString image = picture;
+        if (projects) {
+            Long type = 0;
+            const QString file = dir.filePath(name) + QLatin1Char('/') + text + QStringLiteral(".qmd");
+            // A project whose file is missing or unreadable is left out.
+            if (!readProjectType(file, type) || type != ChosenProjectType)
+                continue;
+            image = type == 1 ? QStringLiteral("JOY") : QStringLiteral("RCX");
+        }
+        new QListWidgetItem(CommandIcon(image), text, LV1);
+    }
+    if (LV1->count() > 0) {
+        LV1_ItemClick(LV1->item(0));
+        LV1->setCurrentItem(LV1->item(0));
+    }
+}
+
+void frmOpen::GetAllProjects()
+{
+    FillList(programFolder(), QStringLiteral("*.dir"), QStringLiteral("RCX"), true);
+}
+
+void frmOpen::GetAllTasks()
+{
+    FillList(programFolder() + QLatin1Char('/') + App().RcxSetup->ProjectName + QStringLiteral(".dir"),
+             QStringLiteral("*.tas"), QStringLiteral("TASK"), false);
+}
+
+void frmOpen::GetAllSubs()
+{
+    FillList(programFolder() + QStringLiteral("/Subs"), QStringLiteral("*.sub"), QStringLiteral("SUB"), false);
+}
+
+void frmOpen::LV1_ItemClick(QListWidgetItem* item)
+{
+    ClickedItem = item ? item->text() : QString();
+    if (!item || (ObjToOpen != 2 && ObjToOpen != 3))
+        return;
+    const QString path = ObjToOpen == 2 ? programFolder() + QLatin1Char('/') + App().RcxSetup->ProjectName +
+                                              QStringLiteral(".dir/") + item->text() + QStringLiteral(".tas")
+                                        : programFolder() + QStringLiteral("/Subs/") + item->text() +
+                                              QStringLiteral(".sub");
+    RecordReader file;
+    try {
+        file.open(path);
+        file.field();
+        file.field();
+        file.field();
+        const QString title = file.textField();
+        file.close();
+        txtTitle->setText(title);
+    } catch (const VbError&) {
+        if (file.isOpen())
+            file.close();
+    }
+}
+
+void frmOpen::LV1_DblClick()
+{
+    cmdOk_Click(0);
+    App().Windows->DoEvents();
+}
+
+void frmOpen::optProjType_Click(int index)
+{
+    ChosenProjectType = index;
+    GetAllProjects();
+    SetPicture();
+}
+
+void frmOpen::SetPicture()
+{
+    Image1->setPixmap(CommandPicture(ChosenProjectType == 1 ? QStringLiteral("JOY") : QStringLiteral("RCX")));
+}
+
+void frmOpen::SSTab1_Click(int previousTab)
+{
+    if (previousTab == 1)
+        txtProjName->setFocus();
+    else
+        LV1->setFocus();
+}
+
+void frmOpen::txtProjName_GotFocus()
+{
+    txtProjName->selectAll();
+}
+
+void frmOpen::Finish()
+{
+    mClosedByOk = true;
+    done(App().OpenCanceled ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void frmOpen::cmdOk_Click(int index)
+{
+    AppState& a = App();
+    if (index == 1) {
+        a.OpenCanceled = True;
+        Finish();
+        return;
+    }
+    a.OpenCanceled = False;
+    auto refuse = [this](const QString& text) {
+        ShowMessage(text, 48);
+        txtProjName->setFocus();
+        txtProjName->selectAll();
+    };
+    try {
+        if (SSTab1->currentIndex() == 0) {
+            const QString name = txtProjName->text().trimmed();
+            if (name.isEmpty()) {
+                refuse(QStringLiteral("Missing name"));
+                return;
+            }
+            a.OpenName = name;
+            if (ObjToOpen == 1) {
+                if (!IsValidModuleName(name)) {
+                    refuse(QStringLiteral("Invalid name"));
+                    return;
+                }
+                if (QFileInfo::exists(programFolder() + QLatin1Char('/') + name + QStringLiteral(".dir"))) {
+                    refuse(QStringLiteral("Project by that name already exist (RCX or Joystick)"));
+                    return;
+                }
+                a.RcxSetup->Dirty = True;
+                a.ProjectAction = 2;
+            } else if (ObjToOpen == 2 || ObjToOpen == 3) {
+                if (!IsValidModuleName(name)) {
+                    refuse(QStringLiteral("Invalid name"));
+                    return;
+                }
+                if (ObjToOpen == 2)
+                    a.TaskAction = 2;
+                else
+                    a.SubAction = 2;
+            }
+            a.ProjectType = Integer(ChosenProjectType);
+        } else {
+            if (ClickedItem.isEmpty()) {
+                ShowMessage(QStringLiteral("Nothing selected"), 48);
+                return;
+            }
+            QListWidgetItem* selected = LV1->currentItem();
+            if (!selected)
+                return;  // nothing selected in the list: the dialog stays
+            a.OpenName = selected->text();
+            if (ObjToOpen == 1)
+                a.ProjectAction = 1;
+            else if (ObjToOpen == 2)
+                a.TaskAction = 1;
+            else if (ObjToOpen == 3)
+                a.SubAction = 1;
+        }
+    } catch (const VbError& e) {
+        ShowMessage(e.description(), 48);
+        a.OpenCanceled = True;
+        return;
+    }
+    Finish();
+}
+
+void frmOpen::reject()
+{
+    if (!mClosedByOk)
+        cmdOk_Click(1);
+}
+
+void frmOpen::closeEvent(QCloseEvent* event)
+{
+    if (mClosedByOk) {
+        event->accept();
+        return;
+    }
+    // Closed by its close box or the system: the program ends at once.
+    event->accept();
+    EndProgram(0);
+}
+
+bool frmOpen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtProjName && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(this, [this] { txtProjName_GotFocus(); }, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowOpenDialog(Long openMode, Long objToOpen)
+{
+    frmOpen dlg(QApplication::activeWindow());
+    dlg.ObjToOpen = objToOpen;
+    dlg.OpenMode = openMode;
+    dlg.Form_Load();
+    if (dlg.ClosedWhileLoading())
+        return;
+    const int result = RunModal(dlg);
+    Q_UNUSED(result);
+}
