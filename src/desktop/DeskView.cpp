@@ -1,0 +1,398 @@
+#include "desktop/DeskView.h"
+
+#include "desktop/frmDeskTop.h"
+#include "desktop/core/FrameControls.h"
+#include "model/AppState.h"
+#include "model/CommandCatalogue.h"
+#include "model/Grid.h"
+#include "model/Messages.h"
+#include "model/VbError.h"
+#include "shell/KeyPreview.h"
+#include "shell/Pictures.h"
+#include "shell/Twips.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr int ErrObjectAlreadyLoaded = 360;
+constexpr int ErrNoSuchElement = 340;
+constexpr int ErrCantUnloadTemplate = 362;
+
+}  // namespace
+
+// ---- the pictures
+
+QFont DeskView::CaptionFont(bool bold)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(9);
+    font.setBold(bold);
+    return font;
+}
+
+void DeskView::LoadTemplate()
+{
+    auto* tmpl = new PicCommandBox(&f, 0, f.picDeskTop);
+    tmpl->hide();
+    mPicCommand[0] = tmpl;
+}
+
+PicCommandBox* DeskView::picCommand(int index) const
+{
+    const auto it = mPicCommand.find(index);
+    return it == mPicCommand.end() ? nullptr : it->second;
+}
+
+int DeskView::picCommandUBound() const
+{
+    return mPicCommand.rbegin()->first;
+}
+
+PicCommandBox* DeskView::LoadPicCommand(int index)
+{
+    if (index < 0 || index > 32767)
+        raiseError(Err::SubscriptOutOfRange);
+    if (mPicCommand.count(index))
+        raiseError(ErrObjectAlreadyLoaded, QStringLiteral("Object already loaded"));
+    PicCommandBox* tmpl = mPicCommand.at(0);
+    auto* pic = new PicCommandBox(&f, Integer(index), f.picDeskTop);
+    pic->setBackColor(tmpl->BackColor());
+    pic->Move(tmpl->Left(), tmpl->Top(), tmpl->Width(), tmpl->Height());
+    pic->hide();
+    mPicCommand[index] = pic;
+    // A picture gets the focus when its frame closes: its keys are the window's too.
+    if (f.mKeys)
+        f.mKeys->Watch(pic);
+    return pic;
+}
+
+void DeskView::UnloadPicCommand(int index)
+{
+    if (index == 0)
+        raiseError(ErrCantUnloadTemplate, QStringLiteral("Can't unload controls created at design time"));
+    const auto it = mPicCommand.find(index);
+    if (it == mPicCommand.end())
+        raiseError(ErrNoSuchElement, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+    // The picture may be the one whose mouse event is running.
+    it->second->hide();
+    it->second->deleteLater();
+    mPicCommand.erase(it);
+}
+
+PicCommandBox* DeskView::NeedPicture(int index) const
+{
+    PicCommandBox* pic = picCommand(index);
+    if (!pic)
+        raiseError(ErrNoSuchElement, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+    return pic;
+}
+
+double DeskView::CellWidth() const
+{
+    return mPicCommand.at(0)->Width();
+}
+
+double DeskView::CellHeight() const
+{
+    return mPicCommand.at(0)->Height();
+}
+
+double DeskView::DeskSurfaceWidth() const
+{
+    return 2.5 * CellWidth();
+}
+
+double DeskView::DeskContentWidth() const
+{
+    const double w = CellWidth();
+    double right = frmDeskTop::LeftMargin + 2 * w;
+    // Only a grown picture counts: one dragged past the grid is dropped
+    // back into it.
+    for (const auto& [index, pic] : mPicCommand)
+        if (index != 0 && !pic->isHidden() && pic->Width() > w)
+            right = std::max(right, pic->Left() + pic->Width());
+    return right;
+}
+
+void DeskView::SizeCommandPicture(Integer Index)
+{
+    PicCommandBox* pic = NeedPicture(Index);
+    pic->setWidth(frmDeskTop::CommandWidth);
+    pic->setHeight(frmDeskTop::CommandHeight);
+}
+
+void DeskView::SetCommandBackColor(Integer Index, const QColor& color)
+{
+    NeedPicture(Index)->setBackColor(color);
+}
+
+void DeskView::RepaintCommand(Integer Index)
+{
+    NeedPicture(Index)->update();
+}
+
+void DeskView::SyncPictures()
+{
+    if (f.ColCommand) {
+        std::set<int> used;
+        for (const auto& e : *f.ColCommand) {
+            const auto& co = e.item;
+            if (!co)
+                continue;
+            PicCommandBox* pic = picCommand(co->PicIndex);
+            if (!pic)
+                continue;
+            used.insert(co->PicIndex);
+            const QString key = CommandPictureKey(co->CommandKey, co->Op);
+            if (pic->PictureKey() != key)
+                SetPictureFromList(pic, key);
+            if (GridDocument::InsideGrid({co->x, co->y}))
+                pic->Move(GridDocument::CellLeft(co->x), GridDocument::CellTop(co->y));
+            pic->setBackColor(co->PicSelected ? f.SelectedColor() : f.UnselectedColor());
+            pic->update();
+        }
+        // The pictures of commands that left the grid go with them.
+        std::vector<int> gone;
+        for (const auto& [index, pic] : mPicCommand)
+            if (index != 0 && !used.count(index) && !pic->isHidden())
+                gone.push_back(index);
+        for (int index : gone)
+            UnloadPicCommand(index);
+    }
+    f.shpCursor.Visible = f.Doc.CursorVisible;
+    const GridCell cursor = GridDocument::CellOfKey(f.CursorKey);
+    f.shpCursor.Left = GridDocument::CellLeft(cursor.column);
+    f.shpCursor.Top = GridDocument::CellTop(cursor.row);
+    f.picDeskTop->update();
+}
+
+// ---- the pictures follow the document
+
+Integer DeskView::CalcCmdPos(Integer Index)
+{
+    PicCommandBox* pic = NeedPicture(Index);
+    const double w = CellWidth(), h = CellHeight();
+    f.CurrentColumn = vb::CInt(std::floor((pic->Left() - frmDeskTop::LeftMargin + w / 2) / w));
+    f.CurrentRow = vb::CInt(std::floor((pic->Top() + h / 2) / h));
+    return 0;
+}
+
+void DeskView::ScrollScr()
+{
+    double v = f.VScroll1->value();
+    const double h = TwipY(f.VScroll1->height());
+    const double c = CellHeight();
+    const double r = GridDocument::CellOfKey(f.CursorPos()).row;
+    if (r < 1)
+        return;
+    // One cell height at a time; a bar at the end of its range stops the walk.
+    while (v / c + 1 > r) {
+        f.VScroll1->setValue(v < c ? 0 : int(v - c));
+        const double now = f.VScroll1->value();
+        if (now == v)
+            break;
+        v = now;
+    }
+    while ((h + v) / c < r) {
+        f.VScroll1->setValue(int(v + c));
+        const double now = f.VScroll1->value();
+        if (now == v)
+            break;
+        v = now;
+    }
+}
+
+void DeskView::ShowCommands()
+{
+    if (!f.ColCommand) {
+        // The owner has no grid yet: the window opens empty, on a grid that
+        // the owner keeps, so that what is placed here is not lost.
+        f.ColCommand = std::make_shared<CommandCollection>();
+        if (auto* block = dynamic_cast<clsCommand*>(f.mMyCommandBlock); block && !block->Commands)
+            block->Commands = f.ColCommand;
+    }
+    try {
+        for (const auto& e : *f.ColCommand) {
+            f.objCommand = e.item;
+            if (!f.objCommand)
+                raiseError(Err::ObjectNotSet);
+            // Every picture index is one picture; a command from a file that
+            // names the template or an index already shown gets a free one.
+            if (f.objCommand->PicIndex < 1 || picCommand(f.objCommand->PicIndex))
+                f.objCommand->PicIndex = Integer(picCommandUBound() + 1);
+            PicCommandBox* pic = LoadPicCommand(f.objCommand->PicIndex);
+            SetPictureFromList(pic, CommandPictureKey(f.objCommand->CommandKey, f.objCommand->Op));
+            f.CurrentColumn = f.objCommand->x;
+            f.CurrentRow = f.objCommand->y;
+            f.CommandGrid(f.objCommand->x, f.objCommand->y) = true;
+            RepaintCommand(f.objCommand->PicIndex);
+            SetCommandToolTip(pic, *f.ColCommand->Item(f.ColKey(false, 0, 0)));
+            pic->Move(f.objCommand->x * CellWidth() + frmDeskTop::LeftMargin, f.objCommand->y * CellHeight());
+            pic->show();
+        }
+    } catch (const VbError& e) {
+        ShowMessage(e.description(), MsgStyle::Critical);
+    }
+    f.objCommand.reset();
+}
+
+// ---- pictures, tips and captions
+
+void DeskView::SetPictureFromList(PictureBox* Target, const QString& Key)
+{
+    Target->setPicture(CommandPicture(Key), Key);
+}
+
+void DeskView::SetCommandToolTip(PictureBox* Picture, const clsCommand& Command)
+{
+    Picture->setToolTipText(QString());
+    QString tip;
+    for (const QChar ch : Command.MotorList) {
+        const int m = int(vb::Val(QString(ch)));
+        const MotorPtr& motor = App().RcxSetup->PortMotor(m);
+        if (!motor)
+            raiseError(Err::ObjectNotSet);
+        tip += QLatin1String("  ") + QChar(65 + m) + QLatin1Char('=') + motor->Purpose;
+        if (vb::SameText(Command.CommandKey, "M_FWD"))
+            tip += QLatin1Char('-') + motor->MotorFwdMeening;
+        else if (vb::SameText(Command.CommandKey, "M_RWD"))
+            tip += QLatin1Char('-') + motor->MotorRwdMeening;
+    }
+    if (IsSource(Command.Param1Source, 9))
+        tip = Command.Param1Value.toString();
+    if (IsSource(Command.Param2Source, 9))
+        tip = Command.Param2Value.toString();
+    Picture->setToolTipText(tip);
+}
+
+QString DeskView::WrapCaption(const QString& text) const
+{
+    if (vb::Trim(text).isEmpty())
+        return text;
+    const double usable = mPicCommand.at(0)->Width() - TwipX(37);
+    const QFontMetricsF fm(CaptionFont(false));
+    // Each line stays narrower than the usable width: the character that
+    // would reach it starts the next line.
+    QString result, line;
+    for (const QChar ch : text) {
+        const QString longer = line + ch;
+        if (!line.isEmpty() && TwipX(fm.horizontalAdvance(longer)) >= usable) {
+            result += line + QLatin1String("\r\n");
+            line = QString(ch);
+        } else {
+            line = longer;
+        }
+    }
+    return result + line;
+}
+
+QList<CaptionLine> DeskView::CaptionLines(const QString& caption0, const QString& caption1)
+{
+    QList<CaptionLine> lines;
+    lines.append({caption0, true, TwipX(32)});
+    QString rest = caption1;
+    for (int i = 0; i < 3; ++i) {
+        const int lf = int(rest.indexOf(QLatin1Char('\n')));
+        if (lf < 0)
+            break;
+        QString before = rest.left(lf);
+        if (before.endsWith(QLatin1Char('\r')))
+            before.chop(1);
+        lines.append({vb::Trim(before), false, TwipX(36)});
+        rest = rest.mid(lf + 1);
+    }
+    if (!rest.isEmpty())
+        lines.append({rest, false, TwipX(36)});
+    return lines;
+}
+
+// ---- painting
+
+void DeskView::PaintCommand(Integer Index, QPainter& p)
+{
+    const auto co = f.Doc.CommandOfPicture(Index);
+    if (!co)
+        return;
+    p.setPen(f.palette().color(QPalette::WindowText));
+    double y = 0;
+    for (const CaptionLine& line : CaptionLines(co->PicCaption(0), co->PicCaption(1))) {
+        const QFont font = CaptionFont(line.bold);
+        const QFontMetricsF fm(font);
+        p.setFont(font);
+        // A remainder that still holds line breaks goes on at the same margin.
+        for (const QString& part : line.text.split(QLatin1String("\r\n"))) {
+            p.drawText(QPointF(PixX(line.x), y + fm.ascent()), part);
+            y += fm.height();
+        }
+    }
+}
+
+void DeskView::PaintDesk(QPainter& p)
+{
+    const double w = CellWidth(), h = CellHeight();
+    // Beyond the surface lies the window's background, not a grid without
+    // lines.
+    const int surfaceRight = PixX(DeskSurfaceWidth());
+    if (surfaceRight < f.picDeskTop->width())
+        p.fillRect(QRect(surfaceRight, 0, f.picDeskTop->width() - surfaceRight, f.picDeskTop->height()),
+                   f.palette().color(QPalette::Window));
+    p.setPen(QPen(f.palette().color(QPalette::Button), 1));
+    for (int i = 1; i <= 41; ++i)
+        p.drawLine(PixX(280), PixY(i * h), PixX(2.5 * w), PixY(i * h));
+    for (int i = 0; i <= 2; ++i)
+        p.drawLine(PixX(frmDeskTop::LeftMargin + i * w), 0, PixX(frmDeskTop::LeftMargin + i * w),
+                   PixY(f.picDeskTop->Height() - 3.5 * h));
+    if (f.shpCursor.Visible) {
+        const QRect r = PixRect(f.shpCursor.Left, f.shpCursor.Top, f.shpCursor.Width, f.shpCursor.Height);
+        p.setPen(QPen(f.palette().color(QPalette::WindowText), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(1, 1, -1, -1));
+    }
+    if (f.shpSelect.Visible) {
+        p.setPen(QPen(f.palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(PixRect(f.shpSelect.Left, f.shpSelect.Top, f.shpSelect.Width, f.shpSelect.Height));
+    }
+}
+
+void DeskView::CommandAdded(clsCommand& command)
+{
+    if (picCommand(command.PicIndex))
+        command.PicIndex = Integer(picCommandUBound() + 1);
+    PicCommandBox* pic = LoadPicCommand(command.PicIndex);
+    SetPictureFromList(pic, CommandPictureKey(command.CommandKey, command.Op));
+    pic->ZOrder();
+    pic->Move(GridDocument::CellLeft(command.x), GridDocument::CellTop(command.y));
+    pic->show();
+    RepaintCommand(command.PicIndex);
+}
+
+bool DeskView::CommandShown(const clsCommand& command) const
+{
+    return picCommand(command.PicIndex) != nullptr;
+}
+// ---- scrolling
+
+void DeskView::Wheel(QWheelEvent* event)
+{
+    // The wheel moves the bars, so the desk follows them as it follows a drag
+    // of the thumb; Shift (or a sideways wheel) scrolls across.
+    const QPoint delta = event->angleDelta();
+    const bool across = event->modifiers().testFlag(Qt::ShiftModifier) || (delta.y() == 0 && delta.x() != 0);
+    QScrollBar* bar = across ? f.HScroll1 : f.VScroll1;
+    const int steps = (across && delta.y() == 0 ? delta.x() : delta.y()) / 120;
+    if (steps == 0 || !bar->isEnabled()) {
+        event->accept();
+        return;
+    }
+    bar->setValue(bar->value() - steps * QApplication::wheelScrollLines() * bar->singleStep());
+    event->accept();
+}
