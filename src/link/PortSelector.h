@@ -1,0 +1,74 @@
+#pragma once
+// The choice of the brick the program talks to. It numbers five ports by
+// ComPortNo: 0 to 3 are infrared towers on device nodes, 4 is the built-in
+// virtual brick. Each tower port's device is set in the settings, section
+// "com", keys "device0" to "device3"; by default port 0 is the USB tower
+// (the node under /dev/usb whose name ends in usbtower0) and ports 1 to 3 the
+// serial ports /dev/ttyS0, /dev/ttyS1 and /dev/ttyUSB0. On a tower port the
+// three tower checks open the device, wake the tower and probe for it; its
+// device is the brick's link through that tower, and a brick that does not
+// answer makes PBAlive False and brick operations fail with 68 (device
+// unavailable). Port 4 is the virtual brick (vbrick::VirtualBrick), its time
+// the selector's clock; its tower checks always pass. A port outside 0..4
+// (a stale setting) has no device: its tower checks fail, PBAlive is False
+// and every operation fails with 68, so the port search moves on. A tower
+// exchange that needs a second try shows the busy pointer and says so in the
+// status strip until it ends.
+#include "link/PortScan.h"
+#include "link/protocol/RcxLink.h"
+#include "link/tower/TowerTransport.h"
+#include "link/vbrick/VirtualBrick.h"
+
+#include <memory>
+
+class PortSelector : public IPortSelector {
+public:
+    static constexpr Long VirtualBrickPort = 4;
+    static constexpr int TowerPorts = 4;
+
+    // Milliseconds of a steady clock.
+    using Clock = vbrick::InProcessTower::Clock;
+    // The virtual brick's programs, timers and watch run on the clock (a steady clock when none).
+    explicit PortSelector(Clock clock = {});
+
+    // The device on port 4, and its software brick.
+    vbrick::VirtualBrick& virtualDevice() { return mVirtual; }
+    vbrick::SoftRcx& virtualBrick() { return mVirtual.brick(); }
+
+    // The device node of a tower port, from the settings or the default.
+    static QString devicePath(Long port);
+    // Puts a device in place of the settings' for this selector (a test's own).
+    void setDevicePath(Long port, const QString& path);
+    // The device a tower port of this selector uses.
+    QString towerDevice(Long port) const;
+    // The clock, pause and wait of the towers opened from now on (a test's own).
+    void setTowerTiming(TowerTransport::Timing timing);
+
+    void setEventSink(IPhantomEvents* sink) override;
+
+    Long ComPortNo() override { return mPort; }
+    void setComPortNo(Long port) override { mPort = port; }
+    bool TowerCheck1() override;
+    bool TowerCheck2() override;
+    bool TowerCheck3() override;
+
+    IBrickDevice& device() override;
+
+private:
+    // The link on the selected port; nullptr outside 0..4.
+    RcxLink* link();
+
+    struct Tower {
+        std::unique_ptr<TowerTransport> transport;
+        std::unique_ptr<RcxLink> link;
+        QString fixedPath;
+        bool fixed = false;
+    };
+
+    Long mPort = 0;
+    vbrick::VirtualBrick mVirtual;
+    IPhantomEvents* mSink = nullptr;
+    TowerTransport::Timing mTowerTiming;
+    std::unique_ptr<BrickBusy> mBusy;
+    Tower mTowers[TowerPorts];
+};
