@@ -599,6 +599,8 @@ void ResetMotorObjects(AppState& a)
     }
     IBrickDevice& pb = PB(a);
     const clsRcx& rcx = a.RcxSetup();
+    // What the brick answers is not looked at: a brick gone now is asked
+    // Retry or Cancel at the run's first command it does not take.
     for (int port = 0; port < 3; ++port) {
         const clsMotor& m = rcx.PortMotor(port);
         if (m.MotorType() != 1)
@@ -618,7 +620,15 @@ void ResetMotorObjects(AppState& a)
         if (rcx.PortMotor(port).MotorType() != 1)
             continue;
         Integer number = Integer(port);
-        const Integer status = pb.Poll(OperandSource::MotorStatus, number);
+        Integer status = 0;
+        try {
+            status = pb.Poll(OperandSource::MotorStatus, number);
+        } catch (const VbError& e) {
+            // Not read: the PC's record of the motor stays as it was.
+            if (e.number() != Err::DeviceUnavailable)
+                throw;
+            continue;
+        }
         const QString letter(QChar(ushort(65 + port)));
         auto record = [&a](const QString& name, Long value) {
             if (a.ObjectList().Exists(name))

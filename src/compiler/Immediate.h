@@ -87,6 +87,8 @@ private:
 
 // Prepares a run: variables back to their initial values, the set-up motors
 // switched as set up, and the PC's record of each motor read from the brick.
+// A brick that does not answer does not stop it: a motor it could not read
+// keeps its record.
 void ResetMotorObjects(AppState& app);
 
 // The PC-side run of a Joystick & Keyboard project, one pass of task 1 a tick.

@@ -128,8 +128,12 @@ void ChooseVirtualBrick(AppState& app, bool chosen)
 
 QString BrickDescription(const AppState& app, Long port)
 {
-    if (port == PortSelector::VirtualBrickPort)
+    if (port == PortSelector::VirtualBrickPort) {
+        const auto* control = dynamic_cast<const PortSelector*>(app.Ports);
+        if (control && !control->virtualBrickOn())
+            return QStringLiteral("RCX: virtual brick, switched off");
         return QStringLiteral("RCX: virtual brick");
+    }
     if (port >= 0 && port < PortSelector::TowerPorts) {
         const auto* control = dynamic_cast<const PortSelector*>(app.Ports);
         return QStringLiteral("RCX: tower on ") +

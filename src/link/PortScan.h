@@ -32,7 +32,8 @@ bool ChkCommPort();
 void ChooseVirtualBrick(AppState& app, bool chosen);
 
 // The brick the program talks to, as the status strip names it: the tower's
-// device, "virtual brick", or none found yet. Of a port, or the one in use.
+// device, "virtual brick" (", switched off" while it is), or none found yet.
+// Of a port, or the one in use.
 QString BrickDescription(const AppState& app, Long port);
 QString BrickDescription(const AppState& app);
 // Puts BrickDescription() into the status strip.

@@ -5,31 +5,28 @@
 #include "model/Config.h"
 #include "model/VbError.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 namespace {
 
 // A device every operation of which fails: the device of a port that has
-// none (68, and the brick never answers), or the brick while it is busy.
+// none (68, and the brick never answers: what answers True or False answers
+// False), or the brick while it is busy.
 class RefusingDevice : public IBrickDevice {
 public:
     explicit RefusingDevice(int number) : mNumber(number) {}
     void setText(const QString& text) { mText = text; }
 
     // A busy brick is there, but can't be asked.
-    bool PBAlive() override
-    {
-        if (mNumber != Err::DeviceUnavailable)
-            fail();
-        return false;
-    }
-    bool On(const QString&) override { fail(); }
-    bool Off(const QString&) override { fail(); }
-    bool Float(const QString&) override { fail(); }
-    bool SetFwd(const QString&) override { fail(); }
-    bool SetRwd(const QString&) override { fail(); }
-    bool AlterDir(const QString&) override { fail(); }
-    bool SetPower(const QString&, Long, Integer) override { fail(); }
+    bool PBAlive() override { return unanswered(); }
+    bool On(const QString&) override { return unanswered(); }
+    bool Off(const QString&) override { return unanswered(); }
+    bool Float(const QString&) override { return unanswered(); }
+    bool SetFwd(const QString&) override { return unanswered(); }
+    bool SetRwd(const QString&) override { return unanswered(); }
+    bool AlterDir(const QString&) override { return unanswered(); }
+    bool SetPower(const QString&, Long, Integer) override { return unanswered(); }
     void Wait(Long, Integer) override { fail(); }
     void AbsVar(Integer, Long, Integer) override { fail(); }
     void AndVar(Integer, Long, Integer) override { fail(); }
@@ -41,7 +38,7 @@ public:
     void SubVar(Integer, Long, Integer) override { fail(); }
     void SumVar(Integer, Long, Integer) override { fail(); }
     void DatalogNext(Long, Integer) override { fail(); }
-    bool SetDatalog(Integer) override { fail(); }
+    bool SetDatalog(Integer) override { return unanswered(); }
     QVector<DatalogEntry> GetDatalog(Integer, Integer) override { fail(); }
     QVector<Long> GetMemMap() override { fail(); }
     Integer PBBattery() override { fail(); }
@@ -49,17 +46,17 @@ public:
     void ClearPBMessage() override { fail(); }
     void ClearTimer(Integer) override { fail(); }
     void ClearSensorValue(Integer) override { fail(); }
-    bool PBPowerDownTime(Integer) override { fail(); }
-    bool PBTurnOff() override { fail(); }
-    bool PBTxPower(Integer) override { fail(); }
-    bool PlaySystemSound(Integer) override { fail(); }
-    bool PlayTone(Integer, Integer) override { fail(); }
-    bool SelectDisplay(Long, Integer) override { fail(); }
+    bool PBPowerDownTime(Integer) override { return unanswered(); }
+    bool PBTurnOff() override { return unanswered(); }
+    bool PBTxPower(Integer) override { return unanswered(); }
+    bool PlaySystemSound(Integer) override { return unanswered(); }
+    bool PlayTone(Integer, Integer) override { return unanswered(); }
+    bool SelectDisplay(Long, Integer) override { return unanswered(); }
     void SendPBMessage(Long, Integer) override { fail(); }
     void SetWatch(Integer, Integer) override { fail(); }
     void SetSensorMode(Integer, Integer, Integer) override { fail(); }
     void SetSensorType(Integer, Integer) override { fail(); }
-    bool DownloadFirmware(const QString&) override { fail(); }
+    bool DownloadFirmware(const QString&) override { return unanswered(); }
     QString FirmwareVersion() override { fail(); }
     void SelectPrgm(Integer&) override { fail(); }
     void GoSub(Integer&) override { fail(); }
@@ -80,6 +77,12 @@ public:
 
 private:
     [[noreturn]] void fail() const { raiseError(mNumber, mText); }
+    bool unanswered() const
+    {
+        if (mNumber != Err::DeviceUnavailable)
+            fail();
+        return false;
+    }
     int mNumber;
     QString mText;
 };
@@ -90,6 +93,14 @@ PortSelector::PortSelector(AppState& app, Clock clock)
     : mApp(app), mVirtual(clock ? std::move(clock) : Clock(&TowerTransport::steadyMs))
 {
     mVirtual.setEventSink(&mEvents);
+    mVirtual.setPowerWatch([this](bool) { ShowBrick(mApp); });
+    mCatchUp.setInterval(1000);
+    QObject::connect(&mCatchUp, &QTimer::timeout, [this] {
+        if (mPort == VirtualBrickPort && busyWith().isEmpty())
+            mVirtual.catchUp();
+    });
+    if (QCoreApplication::instance())
+        mCatchUp.start();
 }
 
 void PortSelector::setEventSink(IPhantomEvents* sink)

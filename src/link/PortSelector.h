@@ -7,14 +7,22 @@
 // serial ports /dev/ttyS0, /dev/ttyS1 and /dev/ttyUSB0. On a tower port the
 // three tower checks open the device, wake the tower and probe for it; its
 // device is the brick's link through that tower, and a brick that does not
-// answer makes PBAlive False and brick operations fail with 68 (device
-// unavailable). Port 4 is the virtual brick (vbrick::VirtualBrick), its time
-// the selector's clock; its tower checks always pass. A port outside 0..4
-// (a stale setting) has no device: its tower checks fail, PBAlive is False
-// and every operation fails with 68, so the port search moves on. A tower
+// answer makes the operations that answer True or False answer False, and the
+// others fail with 68 (device unavailable). Port 4 is the virtual brick
+// (vbrick::VirtualBrick), its time the selector's clock; its tower checks
+// always pass. A port outside 0..4 (a stale setting) has no device: its tower
+// checks fail, PBAlive and the other operations that answer True or False
+// are False and every other operation fails with 68, so the port search moves on. A tower
 // exchange that needs a second try shows the busy pointer and says so in the
 // status strip until it ends. The selector works for the program state it is
 // made with: its settings give the devices, its notifier the pointer and the strip.
+//
+// The virtual brick is switched off as a brick is: by a power-off request
+// (from a run, a transmission or its own program) or by its power-down time;
+// its On-Off key (VirtualBrick::pressOnOff) switches it on again. Each time it
+// is found switched on or off, the status strip's brick field says so; while
+// it is the port in use, its time is caught up every second, so that this
+// shows without a request.
 //
 // It keeps the one transfer at a time (link/BrickHold.h): while a transfer
 // holds the brick and lets the events run, or while a firmware download runs
@@ -29,6 +37,8 @@
 #include "link/tower/TowerTransport.h"
 #include "link/vbrick/VirtualBrick.h"
 #include "model/BusyPointer.h"
+
+#include <QTimer>
 
 #include <memory>
 
@@ -47,6 +57,8 @@ public:
     // The device on port 4, and its software brick.
     vbrick::VirtualBrick& virtualDevice() { return mVirtual; }
     vbrick::SoftRcx& virtualBrick() { return mVirtual.brick(); }
+    // Whether the virtual brick is switched on, as last seen.
+    bool virtualBrickOn() const { return mVirtual.brick().isOn(); }
 
     // The device node of a tower port, from the settings or the default.
     static QString devicePath(const Config& config, Long port);
@@ -117,4 +129,5 @@ private:
     std::unique_ptr<BusyPointer> mBusy;
     std::unique_ptr<BrickStatusText> mWaiting;
     Tower mTowers[TowerPorts];
+    QTimer mCatchUp;
 };

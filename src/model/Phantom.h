@@ -4,9 +4,11 @@
 // (IBrickDevice, reached by the rest of the system as PB()) and the choice of
 // that brick (IPortSelector, reached as Ports()): the port, its tower checks
 // and where the events go. Operations are typed as the control takes them:
-// Integer (16-bit) unless the control wants a Long (32-bit). A failing call
+// Integer (16-bit) unless the control wants a Long (32-bit). An operation
+// typed bool answers False when the brick does not answer (switched off, out
+// of range); its caller decides what that means. Any other failing call
 // throws VbError (68 when the device is not available, 91 when there is no
-// control).
+// control, 5 for an argument the brick does not take).
 #include "model/Variant.h"
 
 #include <QString>

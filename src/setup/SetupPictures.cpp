@@ -100,6 +100,15 @@ QRect BrickKeyRect(const QSize& b, int key)
     return QRectF(c.x() - width / 2, c.y() - r - 1, width, 2 * r + 2).toAlignedRect();
 }
 
+QRect OnOffKeyRect(const QSize& b)
+{
+    // Over the red key, as wide as the room between the brick's edge and the display.
+    const QPointF c = keyCentre(b, 0);
+    const qreal r = keyRadius(b);
+    const qreal width = 2 * (c.x() - brickMiddle(b).left()) - 2;
+    return QRectF(c.x() - width / 2, c.y() - r - 1, width, 2 * r + 2).toAlignedRect();
+}
+
 QPixmap BrickPicture(const QSize& size)
 {
     QPixmap pm = blank(size);

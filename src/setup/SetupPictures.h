@@ -16,6 +16,8 @@ QRect OutputPortRect(const QSize& brick, int port);
 QRect SlotDisplayRect(const QSize& brick);
 // The place of a key below the display: 0 the left one, 1 the right one.
 QRect BrickKeyRect(const QSize& brick, int key);
+// The place of the red key on the left: On-Off.
+QRect OnOffKeyRect(const QSize& brick);
 
 // Palette picture 1..5 (SetupPicture codes).
 QPixmap PalettePicture(int index, const QSize& size);

@@ -8,7 +8,7 @@
 //
 // One file per family: frmMain.cpp (the frame, menus, loading, the event
 // routing), frmMainPorts.cpp (palette and ports), frmMainBrickKeys.cpp (slot
-// box, Run and Stop), frmMainPolling.cpp, frmMainTools.cpp.
+// box, On-Off, Run and Stop), frmMainPolling.cpp, frmMainTools.cpp.
 #include "model/SettingsKeys.h"
 #include "setup/core/SetupService.h"
 
@@ -100,10 +100,14 @@ public:
     // the selected slot, Stop stops all its tasks. A tower's brick has its own.
     void cmdRun_Click();
     void cmdStop_Click();
+    // On-Off switches the virtual brick off, or on again with its programs
+    // and memory as they were; the status strip says while it is off.
+    void cmdOnOff_Click();
 
     QLineEdit* txtProgNumber;
     QPushButton* cmdRun;
     QPushButton* cmdStop;
+    QPushButton* cmdOnOff;
 
     // --- Polling panel ---
     PollPanel Panel;
@@ -113,7 +117,9 @@ public:
     void cmdClean_Click();
     void cmdPollOnce_Click();
     void cmdStopPollSensor_Click();
+    // A tick starts a pass that reads a row at a time (PollPassGoing while it does).
     void tmrPoll_Timer();
+    bool PollPassGoing() const { return mPollStepQueued; }
     void sldInterval_Change(int value);
     void txtPollValue_KeyPress(int index);  // Enter
     void VScroll1_Change(int value);
@@ -170,7 +176,7 @@ private:
     int mRememberedPort = 0;
     QString mDelTag;
 
-    // The program slot and the virtual brick's keys. Run and Stop show when
+    // The program slot and the virtual brick's keys. On-Off, Run and Stop show when
     // the virtual brick is in use; the port can change with any exchange that
     // checks the tower, and with the settings of the brick chosen.
     void ShowBrickKeys();
@@ -185,7 +191,10 @@ private:
     void ShowPollingState();
     bool PollRowEvent(QObject* watched, QEvent* event);
     bool PollValueEvent(QLineEdit* box, QEvent* event);
+    void PollStep();
+    void PollPassEnded();
     bool mPanelBuilding = false;
+    bool mPollStepQueued = false;
     int mRowHeight = 18;
 
     // Brick tools.

@@ -1,5 +1,5 @@
-// The program slot box and the virtual brick's Run and Stop keys on the
-// brick's picture.
+// The program slot box and the virtual brick's On-Off, Run and Stop keys on
+// the brick's picture.
 #include "setup/frmMain.h"
 
 #include "link/PortSelector.h"
@@ -46,6 +46,13 @@ void frmMain::ShowBrickKeys()
     const bool shown = virtualBrickInUse();
     cmdRun->setVisible(shown);
     cmdStop->setVisible(shown);
+    cmdOnOff->setVisible(shown);
+}
+
+void frmMain::cmdOnOff_Click()
+{
+    if (auto* control = dynamic_cast<PortSelector*>(App().Ports))
+        control->virtualDevice().pressOnOff();
 }
 
 void frmMain::cmdRun_Click()

@@ -234,14 +234,46 @@ void frmMain::ShowPollingState()
     UpdatePollButtons();
 }
 
+// A pass reads one row at a time and lets the events run between one
+// reading and the next: with every row ticked a pass takes as long as the
+// link needs for all of them, and a click or a key waits for one reading at
+// most. The next pass starts the interval after this one ends.
 void frmMain::tmrPoll_Timer()
 {
-    // No further tick while a failure message is open.
+    // No further tick while a pass goes on or a failure message is open.
     tmrPoll->stop();
+    if (mPollStepQueued)
+        return;
+    if (!Panel.BeginPass()) {
+        PollPassEnded();
+        return;
+    }
+    PollStep();
+}
+
+void frmMain::PollStep()
+{
+    const int row = Panel.PollNextRow();
+    if (row < 0) {
+        PollPassEnded();
+        return;
+    }
     // A variable's box being typed into keeps what is typed.
-    for (int row : Panel.PollPass())
-        if (row < txtPollValue.size() && !(txtPollValue[row]->hasFocus() && !txtPollValue[row]->isReadOnly()))
-            ShowPollValue(row);
+    if (row < txtPollValue.size() && !(txtPollValue[row]->hasFocus() && !txtPollValue[row]->isReadOnly()))
+        ShowPollValue(row);
+    // Behind whatever input is waiting now.
+    mPollStepQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mPollStepQueued = false;
+            PollStep();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmMain::PollPassEnded()
+{
     ShowBrickKeys();
     if (Panel.Polling())
         tmrPoll->start(int(PollState().PollInterval));

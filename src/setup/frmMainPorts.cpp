@@ -93,7 +93,10 @@ void frmMain::BuildBrickColumn()
     cmdStop = new QPushButton(QStringLiteral("Stop"), picRcx);
     cmdStop->setGeometry(BrickKeyRect(picRcx->size(), 1));
     cmdStop->setToolTip(QStringLiteral("Stop all tasks"));
-    for (QPushButton* key : {cmdRun, cmdStop}) {
+    cmdOnOff = new QPushButton(QStringLiteral("On-Off"), picRcx);
+    cmdOnOff->setGeometry(OnOffKeyRect(picRcx->size()));
+    cmdOnOff->setToolTip(QStringLiteral("Switch the brick on or off"));
+    for (QPushButton* key : {cmdRun, cmdStop, cmdOnOff}) {
         QFont f = key->font();
         f.setPixelSize(qMax(8, key->height() / 2));
         key->setFont(f);
@@ -102,6 +105,7 @@ void frmMain::BuildBrickColumn()
     }
     connect(cmdRun, &QPushButton::clicked, this, &frmMain::cmdRun_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmMain::cmdStop_Click);
+    connect(cmdOnOff, &QPushButton::clicked, this, &frmMain::cmdOnOff_Click);
 }
 
 void frmMain::ShowPorts()

@@ -45,7 +45,7 @@ TEST(PortSelector, TowerPortsWithoutTowerAndUnknownPortsDoNotAnswer)
         EXPECT_FALSE(pb.device().PBAlive()) << port;
         Integer n = 0;
         EXPECT_EQ(failureNumber([&] { pb.device().Poll(0, n); }), Err::DeviceUnavailable) << port;
-        EXPECT_EQ(failureNumber([&] { pb.device().On("0"); }), Err::DeviceUnavailable) << port;
+        EXPECT_FALSE(pb.device().On("0")) << port;
         EXPECT_EQ(failureNumber([&] { pb.device().GetMemMap(); }), Err::DeviceUnavailable) << port;
         if (port >= 0 && port <= 3) {
             // A module is assembled on the PC; it is its sending that fails.

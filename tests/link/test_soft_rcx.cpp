@@ -169,6 +169,7 @@ TEST_F(SoftRcxTest, TimersCountTenthsOfASecondSinceCleared)
 
 TEST_F(SoftRcxTest, TimersWrapAfter32767Tenths)
 {
+    pb.PBPowerDownTime(0);  // an hour without a request
     ms += 32768 * 100 + 300;
     EXPECT_EQ(poll(1, 1), 3);
 }
@@ -322,15 +323,18 @@ TEST_F(SoftRcxTest, ABrickThatIsOffDoesNotAnswer)
     EXPECT_TRUE(ports.TowerCheck1());  // the tower is still there
     Integer n = 0;
     const std::function<void()> operations[] = {
-        [&] { pb.Poll(0, n); },         [&] { pb.On("0"); },
-        [&] { pb.SetVar(0, 2, 1); },    [&] { pb.PBBattery(); },
-        [&] { pb.FirmwareVersion(); },  [&] { pb.GetMemMap(); },
-        [&] { pb.GetDatalog(1, 1); },   [&] { pb.SetDatalog(0); },
-        [&] { pb.SelectPrgm(n); },      [&] { pb.PlaySystemSound(5); },
-        [&] { pb.PBPowerDownTime(5); }, [&] { pb.ClearTimer(0); },
+        [&] { pb.Poll(0, n); },         [&] { pb.SetVar(0, 2, 1); },
+        [&] { pb.PBBattery(); },        [&] { pb.FirmwareVersion(); },
+        [&] { pb.GetMemMap(); },        [&] { pb.GetDatalog(1, 1); },
+        [&] { pb.SelectPrgm(n); },      [&] { pb.ClearTimer(0); },
     };
     for (size_t i = 0; i < std::size(operations); ++i)
         EXPECT_EQ(failureNumber(operations[i]), Err::DeviceUnavailable) << i;
+    // Those that answer True or False answer False.
+    EXPECT_FALSE(pb.On("0"));
+    EXPECT_FALSE(pb.SetDatalog(0));
+    EXPECT_FALSE(pb.PlaySystemSound(5));
+    EXPECT_FALSE(pb.PBPowerDownTime(5));
     // A module is put together on the PC; its sending fails.
     downloadTask(2, [&] { pb.On("0"); });
     EXPECT_EQ(log.events.last(), QString("Done %1 2").arg(RcxLink::NoReply));
@@ -344,7 +348,7 @@ TEST_F(SoftRcxTest, TurningTheBrickOffSwitchesItOff)
 {
     EXPECT_TRUE(pb.PBTurnOff());
     EXPECT_FALSE(pb.PBAlive());
-    EXPECT_EQ(failureNumber([&] { pb.On("0"); }), Err::DeviceUnavailable);
+    EXPECT_FALSE(pb.On("0"));
 }
 
 // --- Modules ---

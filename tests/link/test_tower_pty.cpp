@@ -276,7 +276,8 @@ TEST(TowerDevice, MissingDeviceAndUsbTowerLookup)
     EXPECT_FALSE(link.TowerCheck2());
     EXPECT_FALSE(link.TowerCheck3());
     EXPECT_FALSE(link.PBAlive());
-    EXPECT_EQ(failureNumber([&] { link.On("0"); }), 68);
+    EXPECT_FALSE(link.On("0"));
+    EXPECT_EQ(failureNumber([&] { link.PBBattery(); }), 68);
     EXPECT_EQ(TowerTransport::findUsbTower(QStringLiteral("/nonexistent")), QString());
 }
 
@@ -319,7 +320,9 @@ TEST(TowerDevice, WhatIsNoCharacterDeviceIsNoTower)
         EXPECT_FALSE(link.TowerCheck3());
         EXPECT_FALSE(tower.isOpen());
         EXPECT_FALSE(link.PBAlive());
-        EXPECT_EQ(failureNumber([&] { link.On("0"); }), Err::DeviceUnavailable);
+        EXPECT_FALSE(link.On("0"));
+        Integer n = 0;
+        EXPECT_EQ(failureNumber([&] { link.Poll(0, n); }), Err::DeviceUnavailable);
     }
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 #include "SetupFixture.h"
 
+#include "compiler/Immediate.h"
 #include "compiler/ProjectCompile.h"
 #include "link/PortScan.h"
 #include "model/Config.h"
@@ -402,8 +403,8 @@ protected:
 
     // A motor on A that the set-up leaves off, the variable "Count", and the
     // task "Main", started with the program and in a loop: A on, Count + 1,
-    // wait a second.
-    void project()
+    // wait a second (and then, when asked, power the brick down).
+    void project(bool powerDown = false)
     {
         DropOnOutput(0, SetupPicture::Motor);
         App().EditMotor(0, [&](clsMotor& m) { m.MotorStartState = 0; });
@@ -440,6 +441,15 @@ protected:
             c.Param1Value = QStringLiteral("1");
             c.Time = QStringLiteral("Second");
         });
+        if (powerDown)
+            put(4, "G_PBOFF", [](clsCommand&) {});
+    }
+    // The virtual brick, chosen by the user, who has been told.
+    void chooseVirtualBrick()
+    {
+        App().Config->SetForRun(Setting::ComPort, Integer(PortSelector::VirtualBrickPort));
+        settings.values.insert(QStringLiteral("com/virtualbrick"), QStringLiteral("1"));
+        App().VirtualBrickTold = True;
     }
 
     // The polling row of a caption, ticked (the row may lie below the panel's fold).
@@ -462,10 +472,7 @@ protected:
 TEST_F(VirtualBrickKeys, RunAndStopTheDownloadedProgram)
 {
     project();
-    // The virtual brick, chosen by the user, who has been told.
-    App().Config->SetForRun(Setting::ComPort, Integer(PortSelector::VirtualBrickPort));
-    settings.values.insert(QStringLiteral("com/virtualbrick"), QStringLiteral("1"));
-    App().VirtualBrickTold = True;
+    chooseVirtualBrick();
     DownloadCommand(App(), ShowFaultInItsWindow);
     ASSERT_TRUE(presenter.shown.isEmpty()) << presenter.texts().join('|').toStdString();
     ASSERT_FALSE(brick.virtualBrick().taskCode(0, 1).isEmpty());
@@ -531,6 +538,7 @@ TEST_F(VirtualBrickKeys, OnlyTheVirtualBrickHasThem)
         auto w = open();
         EXPECT_EQ(w->cmdRun->isVisibleTo(w.get()), port == PortSelector::VirtualBrickPort) << port;
         EXPECT_EQ(w->cmdStop->isVisibleTo(w.get()), port == PortSelector::VirtualBrickPort) << port;
+        EXPECT_EQ(w->cmdOnOff->isVisibleTo(w.get()), port == PortSelector::VirtualBrickPort) << port;
     }
     App().Ports = nullptr;
     EXPECT_FALSE(open()->cmdRun->isVisibleTo(nullptr));
@@ -547,4 +555,86 @@ TEST_F(VirtualBrickKeys, OnlyTheVirtualBrickHasThem)
     EXPECT_EQ(brick.ComPortNo(), PortSelector::VirtualBrickPort);
     EXPECT_TRUE(w->cmdRun->isVisibleTo(w.get()));
     EXPECT_TRUE(w->cmdStop->isVisibleTo(w.get()));
+}
+
+// The virtual brick switched off each way a brick is: a run's "RCX power
+// down", the power-down time set with the set-up window's tool, a downloaded
+// program that powers it down. Each time the status strip says so, the
+// brick's On-Off key switches it on again with its program kept, and a
+// download goes down as before.
+TEST_F(VirtualBrickKeys, SwitchedOffEachWayOnAgainByItsKey)
+{
+    project(true);
+    chooseVirtualBrick();
+    QStringList strip;
+    QObject listener;
+    QObject::connect(App().Notifier.get(), &Notifier::BrickDescribed, &listener,
+                     [&strip](const QString& text) { strip.append(text); });
+    DownloadCommand(App(), ShowFaultInItsWindow);
+    ASSERT_TRUE(presenter.shown.isEmpty()) << presenter.texts().join('|').toStdString();
+    auto w = open();
+    w->show();
+    ASSERT_TRUE(w->cmdOnOff->isVisible());
+
+    const struct {
+        const char* way;
+        std::function<void()> switchOff;
+        QStringList told;
+    } ways[] = {
+        {"a run's RCX power down",
+         [] {
+             CommandCollection pass;
+             auto off = std::make_shared<clsCommand>();
+             off->SetKeyText(QStringLiteral("G_PBOFF"));
+             off->x = 0;
+             off->y = 1;
+             pass.Add(off, ColKey(0, 1));
+             App().StopRun = False;
+             EXPECT_TRUE(ImmediateRunner(App(), ImmediateSeams()).RunImmediate(&pass, 2, false));
+             App().StopRun = True;
+         },
+         {}},
+        {"the set-up window's power-off tool",
+         [&] {
+             presenter.inputs = {QStringLiteral("1")};
+             w->cmdDataLog_Click(4);
+             now += 60000;
+             brick.virtualDevice().catchUp();  // as the control does every second
+         },
+         {"RCX shutdown after 1 minutes"}},
+        {"a downloaded program",
+         [&] {
+             Integer never = 0;
+             ASSERT_TRUE(brick.device().PBPowerDownTime(never));
+             QTest::mouseClick(w->cmdRun, Qt::LeftButton);
+             now += 900;
+             brick.virtualDevice().catchUp();
+             EXPECT_TRUE(brick.virtualDevice().isOn()) << "still waiting";
+             now += 200;
+             brick.virtualDevice().catchUp();
+         },
+         {}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        presenter.shown.clear();
+        strip.clear();
+        way.switchOff();
+        EXPECT_EQ(presenter.texts(), way.told);
+        EXPECT_FALSE(brick.virtualDevice().isOn());
+        EXPECT_EQ(strip, QStringList{"RCX: virtual brick, switched off"});
+        EXPECT_FALSE(brick.device().PBAlive());
+
+        QTest::mouseClick(w->cmdOnOff, Qt::LeftButton);
+        EXPECT_TRUE(brick.virtualDevice().isOn());
+        EXPECT_EQ(strip.last(), QStringLiteral("RCX: virtual brick"));
+        EXPECT_FALSE(brick.virtualBrick().taskCode(0, 1).isEmpty()) << "its program kept";
+
+        presenter.shown.clear();
+        const qint64 sent = brick.virtualDevice().bytesSent();
+        DownloadCommand(App(), ShowFaultInItsWindow);
+        EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.texts().join('|').toStdString();
+        EXPECT_GT(brick.virtualDevice().bytesSent(), sent + 20);
+        EXPECT_FALSE(brick.virtualBrick().taskCode(0, 1).isEmpty());
+    }
 }

@@ -68,6 +68,14 @@ protected:
         QTest::keyClick(target->window()->windowHandle(), k, m);
         QApplication::processEvents();
     }
+    // One tick of the polling timer and the pass it starts, to its end.
+    static void pollTick(frmMain& w)
+    {
+        w.tmrPoll_Timer();
+        for (int steps = 0; w.PollPassGoing() && steps < 1000; ++steps)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(w.PollPassGoing());
+    }
     static QStringList ticked(const frmMain& w)
     {
         QStringList out;
@@ -107,7 +115,7 @@ TEST_F(SetupInput, APolledTextShowsItsStartAndItsTipHoldsItWhole)
         const QString caption = QLatin1String(c.caption);
         pb.setPollValue(c.source, 0, Integer(c.value));
         tick(*w, caption);
-        w->tmrPoll_Timer();
+        pollTick(*w);
         QLineEdit* box = w->txtPollValue[row(*w, caption)];
         EXPECT_EQ(box->text(), QLatin1String(c.text));
         EXPECT_EQ(box->toolTip(), QLatin1String(c.text));
@@ -193,13 +201,13 @@ TEST_F(SetupInput, APassLeavesTheBoxesOfTheRowsItDoesNotRead)
     pb.setPollValue(OperandSource::Timer, 0, 43);
     pb.setPollValue(OperandSource::Variable, 7, 10);
     type(speed, QStringLiteral("5"));
-    w->tmrPoll_Timer();
+    pollTick(*w);
     EXPECT_EQ(speed->text(), QStringLiteral("5"));
     EXPECT_EQ(timer->text(), QStringLiteral("43"));
     EXPECT_EQ(count->text(), QStringLiteral("17"));
     timer->setFocus();
     pb.setPollValue(OperandSource::Timer, 0, 44);
-    w->tmrPoll_Timer();
+    pollTick(*w);
     EXPECT_EQ(timer->text(), QStringLiteral("44"));
     EXPECT_EQ(speed->text(), QStringLiteral("10"));
     EXPECT_EQ(count->text(), QStringLiteral("17"));
@@ -213,7 +221,7 @@ TEST_F(SetupInput, EnterInTheRowsSendsAVariableAndPressesNoButton)
     tick(*w, QStringLiteral("Timer 1"));
     tick(*w, QStringLiteral("S. Mode 1"));
     pb.setPollValue(OperandSource::Timer, 0, 42);
-    w->tmrPoll_Timer();
+    pollTick(*w);
     const QStringList before = ticked(*w);
     QLineEdit* timer = w->txtPollValue[row(*w, QStringLiteral("Timer 1"))];
     QLineEdit* count = w->txtPollValue[row(*w, QStringLiteral("Count"))];
@@ -305,4 +313,84 @@ TEST_F(SetupInput, OnlyATypedSlotDigitReachesTheSlotBox)
     EXPECT_EQ(slot->text(), QStringLiteral("5"));
     EXPECT_EQ(rcx().ProgramNumber, 4);
     EXPECT_TRUE(rcx().Dirty);
+}
+
+namespace {
+
+// The recording control that lets the test do something while the brick is asked.
+class PollHookControl : public RecordingControl {
+public:
+    std::function<void()> onPoll;
+    Integer Poll(Long source, Integer& number) override
+    {
+        if (onPoll)
+            onPoll();
+        return RecordingControl::Poll(source, number);
+    }
+};
+
+// What stands for the user's input: an event that waits in the event loop.
+class InputLog : public QObject {
+public:
+    explicit InputLog(QStringList& log) : mLog(log) {}
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        mLog.append(QStringLiteral("input"));
+        return true;
+    }
+
+private:
+    QStringList& mLog;
+};
+
+}  // namespace
+
+// With every row ticked, input that comes while a row is read is handled
+// before the next row is read, in every pass; the next pass starts once the
+// interval has passed after the last reading.
+TEST_F(SetupInput, InputWaitingDuringAPollIsHandledBeforeTheNextOne)
+{
+    AddNamedValue(QStringLiteral("Speed"), OperandSource::Variable, 0, 7);
+    auto w = open();
+    PollHookControl control;
+    App().Ports = &control;
+    for (QCheckBox* box : w->chkPollSensor)
+        box->click();
+    w->cmdStopPollSensor_Click();
+    ASSERT_TRUE(w->Panel.Polling());
+    control.clearCalls();
+    QStringList log;
+    InputLog input(log);
+    int polls = 0;
+    control.onPoll = [&] {
+        log.append(QStringLiteral("poll"));
+        // Input arrives during the first and the third reading.
+        if (++polls == 1 || polls == 3)
+            QCoreApplication::postEvent(&input, new QEvent(QEvent::User));
+    };
+    w->tmrPoll_Timer();
+    EXPECT_EQ(log, (QStringList{"poll"})) << "the tick reads one row and goes back to the event loop";
+    EXPECT_TRUE(w->PollPassGoing());
+    for (int steps = 0; w->PollPassGoing() && steps < 1000; ++steps)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(w->PollPassGoing());
+    const int brickRows = control.count(QStringLiteral("Poll"));
+    ASSERT_GE(brickRows, 10);
+    ASSERT_EQ(log.size(), brickRows + 2);
+    EXPECT_EQ(log.mid(0, 5), (QStringList{"poll", "input", "poll", "poll", "input"}));
+    EXPECT_EQ(log.count(QStringLiteral("poll")), brickRows);
+    EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.texts().join('|').toStdString();
+    EXPECT_TRUE(w->tmrPoll->isActive()) << "the next pass comes after the interval";
+
+    // A pass reads every ticked row once; a tick while one goes on starts no second one.
+    control.clearCalls();
+    w->tmrPoll_Timer();
+    w->tmrPoll_Timer();
+    for (int steps = 0; w->PollPassGoing() && steps < 1000; ++steps)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(control.count(QStringLiteral("Poll")), brickRows);
+    w->cmdStopPollSensor_Click();
+    App().Ports = &pb;
 }

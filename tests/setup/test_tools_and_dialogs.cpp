@@ -5,6 +5,9 @@
 #include "model/VbError.h"
 #include "setup/core/SetupService.h"
 #include "support/TestFiles.h"
+#include "support/TowerTime.h"
+
+#include "link/vbrick/PtyResponder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -525,4 +528,89 @@ TEST_F(PortTexts, TextsTheProjectFileCantCarryAreRefusedTheOthersComeBackFromASa
     EXPECT_EQ(m.Purpose, QStringLiteral("Lift; arm"));
     EXPECT_EQ(m.MotorFwdMeening, QString::fromUtf8("up \xc2\xbb fast"));
     EXPECT_EQ(m.MotorRwdMeening, QStringLiteral("down/slow"));
+}
+
+// ------------------------------------------------------------------ the brick gone
+
+namespace {
+
+// The brick tools and the motor dialog with the brick gone: the virtual
+// brick switched off, a tower's brick out of range.
+class ToolsBrickGone : public SetupFixture {
+protected:
+    void SetUp() override
+    {
+        SetupFixture::SetUp();
+        ASSERT_TRUE(responder.isOpen());
+        ports.setDevicePath(1, responder.devicePath());
+        ports.setTowerTiming(time.timing());
+        App().Ports = &ports;
+        App().SetRcxInit(True);
+        DropOnOutput(0, SetupPicture::Motor);
+    }
+    void TearDown() override
+    {
+        App().Ports = nullptr;
+        SetupFixture::TearDown();
+    }
+    vbrick::PtyResponder responder;
+    TowerTime time;
+    PortSelector ports{App(), [] { return qint64(0); }};
+};
+
+}  // namespace
+
+TEST_F(ToolsBrickGone, EachToolSaysWhatItsBrickDidNot)
+{
+    const struct {
+        const char* place;
+        std::function<void()> gone;
+    } places[] = {
+        {"virtual brick switched off",
+         [&] {
+             ports.setComPortNo(PortSelector::VirtualBrickPort);
+             ports.virtualBrick().setOn(false);
+         }},
+        {"tower's brick out of range",
+         [&] {
+             ports.setComPortNo(1);
+             ASSERT_TRUE(ports.TowerCheck1());
+             responder.setSilent(true);
+         }},
+    };
+    const struct {
+        const char* tool;
+        std::function<void()> use;
+        QStringList told;
+    } tools[] = {
+        // The power-off time answers False; the battery's reading fails with 68.
+        {"auto power off",
+         [&] {
+             presenter.inputs = {QStringLiteral("10")};
+             BrickTools().PowerOff();
+         },
+         {"No communication with the RCX"}},
+        {"battery", [] { EXPECT_FALSE(BrickTools().Battery().shown); }, {"No communication with the RCX"}},
+        // The motor dialog does not look at what the brick answers.
+        {"test motor",
+         [] {
+             MotorProperties dialog(0);
+             dialog.TestMotor();
+             EXPECT_TRUE(dialog.Running);
+             dialog.Closing();
+             EXPECT_FALSE(dialog.Running);
+         },
+         {}},
+    };
+    for (const auto& place : places) {
+        for (const auto& tool : tools) {
+            SCOPED_TRACE(std::string(place.place) + ", " + tool.tool);
+            presenter.shown.clear();
+            place.gone();
+            tool.use();
+            EXPECT_EQ(presenter.texts(), tool.told);
+            for (const ShownMessage& m : presenter.shown)
+                EXPECT_EQ(m.style, MsgStyle::Exclamation);
+        }
+    }
 }

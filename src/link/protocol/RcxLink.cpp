@@ -91,6 +91,16 @@ QByteArray RcxLink::send(const QByteArray& request)
     return *reply;
 }
 
+bool RcxLink::answered(const QByteArray& request)
+{
+    requireFree();
+    if (mCollecting) {
+        mAssembler.add(request);
+        return true;
+    }
+    return ask(request).has_value();
+}
+
 void RcxLink::refuse()
 {
     if (mCollecting)
@@ -144,8 +154,7 @@ bool RcxLink::PBAlive() { return ask(req::alive()).has_value(); }
 
 bool RcxLink::motor(const QString& motors, const std::function<QByteArray(std::uint8_t)>& request)
 {
-    send(request(requireMotors(motors)));
-    return true;
+    return answered(request(requireMotors(motors)));
 }
 
 bool RcxLink::On(const QString& motors)
@@ -176,8 +185,7 @@ bool RcxLink::SetPower(const QString& motors, Long source, Integer value)
 {
     const std::uint8_t mask = requireMotors(motors);
     requireOperand(source, value, {Src::Variable, Src::Constant, Src::Random}, 0, 7);
-    send(req::outputPower(mask, int(source), value));
-    return true;
+    return answered(req::outputPower(mask, int(source), value));
 }
 
 void RcxLink::Wait(Long source, Integer value)
@@ -217,8 +225,13 @@ void RcxLink::DatalogNext(Long source, Integer value)
 
 bool RcxLink::SetDatalog(Integer size)
 {
-    const QByteArray reply = send(req::setDatalog(size));
-    return mCollecting || (!reply.isEmpty() && reply[0] == 0);
+    requireFree();
+    if (mCollecting) {
+        mAssembler.add(req::setDatalog(size));
+        return true;
+    }
+    const auto reply = ask(req::setDatalog(size));
+    return reply && !reply->isEmpty() && reply->at(0) == 0;
 }
 
 QVector<DatalogEntry> RcxLink::GetDatalog(Integer from, Integer count)
@@ -292,39 +305,33 @@ void RcxLink::ClearSensorValue(Integer sensor)
 bool RcxLink::PBPowerDownTime(Integer minutes)
 {
     requireRange(minutes, 0, 255);
-    send(req::powerDownTime(minutes));
-    return true;
+    return answered(req::powerDownTime(minutes));
 }
 bool RcxLink::PBTurnOff()
 {
-    send(req::powerOff());
-    return true;
+    return answered(req::powerOff());
 }
 bool RcxLink::PBTxPower(Integer power)
 {
     requireRange(power, 0, 1);
-    send(req::transmitterRange(power));
-    return true;
+    return answered(req::transmitterRange(power));
 }
 bool RcxLink::PlaySystemSound(Integer sound)
 {
     requireRange(sound, 0, 5);
-    send(req::playSound(sound));
-    return true;
+    return answered(req::playSound(sound));
 }
 bool RcxLink::PlayTone(Integer frequency, Integer duration)
 {
     requireRange(frequency, 0, 32767);
     requireRange(duration, 0, 255);
-    send(req::playTone(frequency, duration));
-    return true;
+    return answered(req::playTone(frequency, duration));
 }
 bool RcxLink::SelectDisplay(Long source, Integer value)
 {
     // 0 the watch, 1 to 3 the sensors, 4 to 6 the outputs.
     requireOperand(source, value, {Src::Variable, Src::Constant}, 0, 6);
-    send(req::setDisplay(int(source), value));
-    return true;
+    return answered(req::setDisplay(int(source), value));
 }
 void RcxLink::SendPBMessage(Long source, Integer value)
 {

@@ -1,8 +1,12 @@
 #pragma once
 // The control's operations on a real brick's protocol. The tower checks open
 // the device, wake the tower and probe for it; they pass with the brick off.
-// Immediate operations become one request each through the transport; a brick
-// that does not answer makes PBAlive False and other operations fail with 68. Between
+// Immediate operations become one request each through the transport. A brick
+// that does not answer (switched off, out of range) makes the operations that
+// answer True or False answer False: PBAlive, the motors (On, Off, Float,
+// SetFwd, SetRwd, AlterDir, SetPower), the sounds, the display, the
+// transmitter, the power-down time, the power-off and SetDatalog; the others
+// fail with 68, as nothing stands for their answer. Between
 // BeginOfTask/BeginOfSub and EndOfTask/EndOfSub the operations are assembled
 // into brick code, which the end sends in blocks of 20 bytes with the
 // download events: DownloadStart(estimated wire time in ms, size in bytes,
@@ -142,6 +146,9 @@ private:
     void requireFree() const;
     // Into the module being assembled, or sent at once (68 when no reply).
     QByteArray send(const QByteArray& request);
+    // An operation the control answers True or False: into the module being
+    // assembled (True), or sent at once and False when the brick did not answer.
+    bool answered(const QByteArray& request);
     // Sent at once whatever the state, unless the brick is held; nullopt when no reply.
     std::optional<QByteArray> ask(const QByteArray& request);
     bool motor(const QString& motors, const std::function<QByteArray(std::uint8_t)>& request);

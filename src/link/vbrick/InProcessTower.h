@@ -25,6 +25,25 @@ public:
     using Waiter = std::function<void(int ms)>;
     void setPace(Waiter wait) { mWait = std::move(wait); }
 
+    // Told each time the brick is found switched on or off: after an
+    // exchange, a catch-up or a press of its key.
+    using PowerWatch = std::function<void(bool on)>;
+    void setPowerWatch(PowerWatch watch)
+    {
+        mPowerWatch = std::move(watch);
+        mWasOn = mBrick.isOn();
+    }
+    // The brick's time caught up to the clock (its programs run, its
+    // power-down time passes) without a word to it.
+    void catchUpNow() { catchUp(); }
+    // The brick's On-Off key.
+    void pressOnOff()
+    {
+        catchUp();
+        mBrick.setOn(!mBrick.isOn());
+        notePower();
+    }
+
     bool open() override { return catchUp(); }
     bool wake() override { return catchUp(); }
     void close() override {}
@@ -36,6 +55,7 @@ public:
         if (mWait)
             mWait(int(rcx::wireMs(framed) / 4));
         const auto reply = mBrick.handle(request);
+        notePower();
         if (!reply)
             return rcx::replyLength(request) < 0 ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
         mBytesReceived += rcx::framedSize(reply->size());
@@ -54,13 +74,24 @@ private:
                 mBrick.advance(now - mTime);
             mTime = now;
         }
+        notePower();
         return true;
+    }
+    void notePower()
+    {
+        if (mBrick.isOn() == mWasOn)
+            return;
+        mWasOn = mBrick.isOn();
+        if (mPowerWatch)
+            mPowerWatch(mWasOn);
     }
 
     SoftRcx& mBrick;
     Clock mClock;
     qint64 mTime = 0;
     Waiter mWait;
+    PowerWatch mPowerWatch;
+    bool mWasOn = true;
     qint64 mBytesSent = 0;
     qint64 mBytesReceived = 0;
 };

@@ -283,7 +283,7 @@ std::optional<QByteArray> SoftRcx::applyBrick(std::uint8_t op, const QByteArray&
     case Op::SetDisplay: mDisplay = sourceValue(u8(in, 1), s16(in, 2)); return QByteArray();
     case Op::TxRange: mRange = u8(in, 1); return QByteArray();
     case Op::PowerDown: mPowerDown = u8(in, 1); return QByteArray();
-    case Op::PowerOff: mOn = false; return QByteArray();
+    case Op::PowerOff: setOn(false); return QByteArray();
     default: return std::nullopt;
     }
 }
@@ -454,6 +454,34 @@ void SoftRcx::stopAll()
         t.running = false;
 }
 
+bool SoftRcx::anyRunning() const
+{
+    for (const Task& t : mTasks)
+        if (t.running)
+            return true;
+    return false;
+}
+
+void SoftRcx::setOn(bool on)
+{
+    if (on == mOn)
+        return;
+    mOn = on;
+    mIdleSince = mNow;
+    if (on)
+        return;
+    stopAll();
+    for (Output& o : mOutputs)
+        o.mode = 0;
+}
+
+void SoftRcx::powerDownWhenIdle()
+{
+    constexpr qint64 MsPerMinute = 60000;
+    if (mOn && mPowerDown > 0 && !anyRunning() && mNow - mIdleSince >= mPowerDown * MsPerMinute)
+        setOn(false);
+}
+
 std::optional<QByteArray> SoftRcx::handle(const QByteArray& request)
 {
     if (!mOn || request.isEmpty())
@@ -463,6 +491,7 @@ std::optional<QByteArray> SoftRcx::handle(const QByteArray& request)
     if (!mFirmware && op != Op::Alive && op != Op::Versions && op != Op::DeleteFirmware &&
         op != Op::BeginFirmware && op != Op::Transfer && op != Op::Unlock && op != Op::Battery)
         return std::nullopt;
+    mIdleSince = mNow;
     const QByteArray body = apply(request);
     if (op == Op::SetMessage)
         return std::nullopt;
@@ -473,7 +502,11 @@ void SoftRcx::advance(qint64 ms)
 {
     // A wait that ends inside the interval resumes at its end, so events keep their times.
     const qint64 until = mNow + ms;
-    while (true) {
+    while (mOn) {
+        // The idle time runs from the last moment a task ran; a program
+        // that switches the brick off ends every task.
+        if (anyRunning())
+            mIdleSince = mNow;
         for (int i = 0; i < TaskCount; ++i)
             if (mTasks[i].running && mTasks[i].waitUntil <= mNow)
                 run(i);
@@ -485,7 +518,10 @@ void SoftRcx::advance(qint64 ms)
             break;
         mNow = next;
     }
+    if (anyRunning())
+        mIdleSince = until;
     mNow = until;
+    powerDownWhenIdle();
 }
 
 void SoftRcx::jumpTo(Task& t, int offsetAt, int distance)

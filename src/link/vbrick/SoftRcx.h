@@ -57,7 +57,11 @@ public:
     qint64 now() const { return mNow; }
 
     // --- State, for the tests and the tools ---
-    void setOn(bool on) { mOn = on; }
+    // Switched as by its On-Off key. Off, it answers nothing and runs
+    // nothing: its tasks stop and its motors float. Its programs, variables,
+    // datalog, slot and settings are kept, as a brick keeps them.
+    void setOn(bool on);
+    bool isOn() const { return mOn; }
     std::int16_t variable(int i) const { return mVariables[i]; }
     void setVariable(int i, std::int16_t v) { mVariables[i] = v; }
     int timer(int i) const { return int((mNow - mTimerCleared[i]) / 100 % 32768); }
@@ -74,6 +78,8 @@ public:
     int battery() const { return mBattery; }
     void setBattery(int mv) { mBattery = mv; }
     bool hasFirmware() const { return mFirmware; }
+    // The brick switches itself off after this many minutes (0 never)
+    // without a request and with no task running.
     int powerDownMinutes() const { return mPowerDown; }
     int transmitterRange() const { return mRange; }
     // The code of a task (0..9) or sub (0..7) in a slot; empty when none.
@@ -123,6 +129,9 @@ private:
     QByteArray transfer(const QByteArray& in);
     QByteArray finishDownload(const Download& done);
     void stopAll();
+    bool anyRunning() const;
+    // Off by its power-down time, when it has been idle that long.
+    void powerDownWhenIdle();
     void log(int source, int argument);
     int usedBytes() const;
     void start(int task);
@@ -132,6 +141,7 @@ private:
 
     bool mOn = true;
     qint64 mNow = 0;
+    qint64 mIdleSince = 0;  // the last request, or the last moment a task ran
     std::int16_t mVariables[rcx::VariableCount] = {};
     qint64 mTimerCleared[rcx::TimerCount] = {};
     Output mOutputs[rcx::OutputCount];

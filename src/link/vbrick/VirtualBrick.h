@@ -22,6 +22,20 @@ public:
     explicit VirtualBrick(InProcessTower::Clock clock) : VirtualBrickParts(std::move(clock)), RcxLink(mTower) {}
 
     SoftRcx& brick() { return mBrick; }
+    const SoftRcx& brick() const { return mBrick; }
+    // Whether it is switched on, as of the clock's time.
+    bool isOn()
+    {
+        mTower.catchUpNow();
+        return mBrick.isOn();
+    }
+    // Its On-Off key: on again, it has its programs and memory as it had them.
+    void pressOnOff() { mTower.pressOnOff(); }
+    // Told each time it is found switched on or off.
+    void setPowerWatch(InProcessTower::PowerWatch watch) { mTower.setPowerWatch(std::move(watch)); }
+    // Lets its time catch up with the clock, so that what its programs and
+    // its power-down time do shows without a request.
+    void catchUp() { mTower.catchUpNow(); }
     // The bytes its tower has carried to the brick.
     qint64 bytesSent() const { return mTower.bytesSent(); }
     // Lets a module's transfer take about a quarter of the time it takes

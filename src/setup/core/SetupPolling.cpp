@@ -59,6 +59,7 @@ void PollPanel::AddRow(const QString& caption, const QString& tag, Integer tick,
 void PollPanel::Build()
 {
     AppState& a = App();
+    mNextRow = -1;
     Rows.clear();
     const PollingState& state = PollState();
     const bool motors = state.PollFilter[1] != 0;
@@ -195,6 +196,7 @@ QString PollPanel::PollButtonCaption() const
 // second message.
 void PollPanel::StopAfterFailure()
 {
+    mNextRow = -1;
     const bool was = mPolling;
     mPolling = false;
     if (was && PollingChanged)
@@ -323,27 +325,53 @@ QStringList PollPanel::PossibleTexts(const PollRow& row)
 QVector<int> PollPanel::PollPass()
 {
     QVector<int> read;
+    if (!BeginPass())
+        return read;
+    for (int row = PollNextRow(); row >= 0; row = PollNextRow())
+        read.append(row);
+    return read;
+}
+
+bool PollPanel::BeginPass()
+{
+    mNextRow = -1;
     // While a transfer holds the brick, the ticks read nothing and say
     // nothing; polling goes on once the brick is free.
     if (!BrickBusyWith(App()).isEmpty())
-        return read;
+        return false;
     if (!InitRCX(App())) {
         StopAfterFailure();
-        return read;
+        return false;
     }
+    mNextRow = 0;
+    return true;
+}
+
+int PollPanel::PollNextRow()
+{
+    if (mNextRow < 0)
+        return -1;
+    // A transfer that took the brick between two readings ends the pass without a word.
+    if (!BrickBusyWith(App()).isEmpty()) {
+        mNextRow = -1;
+        return -1;
+    }
+    while (mNextRow < Rows.size() && (Rows[mNextRow].Tick == 0 || Rows[mNextRow].Tag.isEmpty()))
+        ++mNextRow;
+    if (mNextRow >= Rows.size()) {
+        mNextRow = -1;
+        return -1;
+    }
+    const int i = mNextRow++;
     try {
-        for (int i = 0; i < Rows.size(); ++i) {
-            PollRow& row = Rows[i];
-            if (row.Tick == 0 || row.Tag.isEmpty())
-                continue;
-            row.Value = RowText(row, row.Value);
-            read.append(i);
-        }
+        Rows[i].Value = RowText(Rows[i], Rows[i].Value);
     } catch (const VbError& e) {
+        mNextRow = -1;
         ShowMessage(SetupFailureText(e), MsgStyle::Exclamation);
         StopAfterFailure();
+        return -1;
     }
-    return read;
+    return i;
 }
 
 void PollPanel::WriteVariable(int row, const QString& text)

@@ -96,6 +96,15 @@ public:
     // a failing one. Every other row keeps its text. While a transfer holds
     // the brick a pass reads nothing and says nothing.
     QVector<int> PollPass();
+    // The same pass a row at a time, so that the window takes its input
+    // between one reading and the next: BeginPass starts it (false when it
+    // reads nothing: the brick busy, or the tower check failed, which stops
+    // polling), each PollNextRow reads the next ticked row and gives it, or
+    // -1 when the pass is over (every ticked row read, a failing read, a
+    // transfer that took the brick, or the rows built again).
+    bool BeginPass();
+    int PollNextRow();
+    bool PassGoing() const { return mNextRow >= 0; }
     // Enter in a variable's value box.
     void WriteVariable(int row, const QString& text);
 
@@ -115,6 +124,7 @@ private:
     void StopAfterFailure();
     QString RowText(const PollRow& row, const QString& old);
     bool mPolling = false;
+    int mNextRow = -1;  // the row the pass goes on at; -1 no pass going
 };
 
 // ------------------------------------------------------------------ brick tools

@@ -1,0 +1,253 @@
+// The brick gone (the virtual brick switched off, a tower's brick out of
+// range) under each caller of the operations that answer True or False: the
+// run asks Retry or Cancel (Retry with the brick back carries on, Cancel
+// ends the run), the run's preparation and an RCX project's transmission go
+// on without looking, a Joystick & Keyboard transmission asks as the run does.
+#include "ImmediateFixture.h"
+#include "support/Failures.h"
+#include "support/TowerTime.h"
+
+#include "compiler/Transmit.h"
+#include "link/PortSelector.h"
+#include "link/vbrick/PtyResponder.h"
+
+namespace {
+
+// The fixture's presenter, which can do something as a box comes up (the user
+// switching the brick on again before pressing Retry).
+class AskingPresenter : public FakePresenter {
+public:
+    std::function<void()> onBox;
+    int MsgBox(const QString& text, int style, const QString& title = QString()) override
+    {
+        if (onBox)
+            onBox();
+        return FakePresenter::MsgBox(text, style, title);
+    }
+};
+
+const QString kNotResponding = QStringLiteral("The RCX is not responding!\r\n Press RETRY to continue.");
+
+// Where the brick is, and how it goes and comes back.
+enum class Place { VirtualBrick, TowerBrick };
+
+class BrickGoneCallers : public ImmediateTest {
+protected:
+    void SetUp() override
+    {
+        ImmediateTest::SetUp();
+        ASSERT_TRUE(responder.isOpen());
+        ports.setDevicePath(1, responder.devicePath());
+        ports.setTowerTiming(time.timing());
+        App().Presenter = &asking;
+    }
+    void TearDown() override
+    {
+        App().Ports = nullptr;
+        ImmediateTest::TearDown();
+    }
+    // A fresh project, the brick at the place on and answering, its transmitter at 0.
+    void start(Place place)
+    {
+        restart();
+        App().Presenter = &asking;
+        asking.shown.clear();
+        asking.answers.clear();
+        asking.onBox = nullptr;
+        mPlace = place;
+        ports.setComPortNo(place == Place::VirtualBrick ? PortSelector::VirtualBrickPort : 1);
+        App().Ports = &ports;
+        back();
+        ASSERT_TRUE(ports.TowerCheck1());
+        ASSERT_TRUE(ports.device().PBTxPower(0));
+    }
+    void gone()
+    {
+        if (mPlace == Place::VirtualBrick)
+            ports.virtualBrick().setOn(false);
+        else
+            responder.setSilent(true);
+    }
+    void back()
+    {
+        if (mPlace == Place::VirtualBrick) {
+            if (!ports.virtualDevice().isOn())
+                ports.virtualDevice().pressOnOff();
+        } else {
+            responder.setSilent(false);
+            responder.withBrick([](vbrick::SoftRcx& b) { b.setOn(true); });
+        }
+    }
+    // What the brick has taken last for its transmitter: the marks reach it.
+    int range() { return brick([](vbrick::SoftRcx& b) { return b.transmitterRange(); }); }
+    template <class F>
+    int brick(F f)
+    {
+        if (mPlace == Place::VirtualBrick)
+            return f(ports.virtualBrick());
+        return responder.withBrick(f);
+    }
+    static const char* placeName(Place p) { return p == Place::VirtualBrick ? "virtual brick" : "tower's brick"; }
+
+    vbrick::PtyResponder responder;
+    TowerTime time;
+    qint64 ms = 0;
+    PortSelector ports{App(), [this] { return ms; }};
+    AskingPresenter asking;
+    Place mPlace = Place::VirtualBrick;
+};
+
+// Each command the run sends with an operation that answers True or False,
+// set up so that it is sent.
+struct SentCommand {
+    const char* operation;
+    Cmd command;
+    std::function<void(BrickGoneCallers&)> prepare;
+};
+
+std::vector<SentCommand> sentCommands()
+{
+    auto record = [](const char* name, Long v) {
+        return [=](BrickGoneCallers&) { App().ObjectList().Item(QString::fromLatin1(name))->AuxValue = v; };
+    };
+    return {
+        {"On", Cmd("M_ON").motors("0"), nullptr},
+        {"Off", Cmd("M_OFF").op(1).motors("0"), record("Motor state A", 128)},
+        {"Float", Cmd("M_OFF").op(0).motors("1"), record("Motor state B", 128)},
+        {"SetFwd", Cmd("M_FWD").motors("0"), record("Motor direction A", 0)},
+        {"SetRwd", Cmd("M_RWD").motors("01"), nullptr},
+        {"AlterDir", Cmd("M_ALTDIR").motors("1"), nullptr},
+        {"SetPower", Cmd("M_SETPWR").motors("0").p2(2, 3), nullptr},
+        {"PlaySystemSound", Cmd("G_SOUND").speed("Beep"), nullptr},
+        {"PlayTone", Cmd("G_SOUND").speed(440).p1(2, 10).time(5), nullptr},
+        {"PBTxPower", Cmd("G_TXPOWER").p1(2, 0), nullptr},
+        {"SelectDisplay", Cmd("G_DISPLAY").p1(130, "Display sensor 2"), nullptr},
+        {"PBTurnOff", Cmd("G_PBOFF"), nullptr},
+    };
+}
+
+}  // namespace
+
+TEST_F(BrickGoneCallers, TheRunAsksRetryOrCancelForEveryOperation)
+{
+    for (Place place : {Place::VirtualBrick, Place::TowerBrick}) {
+        for (const SentCommand& c : sentCommands()) {
+            SCOPED_TRACE(std::string(placeName(place)) + ", " + c.operation);
+            // Cancel: the run ends there, its motors switched off as far as the brick hears.
+            start(place);
+            Cmd::place(*addTask("Main", 1)->Commands(), 0, {c.command, mark(1)});
+            if (c.prepare)
+                c.prepare(*this);
+            gone();
+            asking.answers = {MsgResult::Cancel};
+            PcRun run(App(), seams);
+            EXPECT_EQ(run.tmrJoy_Timer(), PcRun::Tick::Ended);
+            EXPECT_EQ(asking.texts(), QStringList{kNotResponding});
+            EXPECT_EQ(asking.shown.value(0).style, MsgStyle::RetryCancel + MsgStyle::Exclamation);
+            EXPECT_EQ(App().StopRun, True);
+
+            // Retry with the brick back: the pass goes on with the next command.
+            start(place);
+            Cmd::place(*addTask("Main", 1)->Commands(), 0, {c.command, mark(1)});
+            if (c.prepare)
+                c.prepare(*this);
+            App().StopRun = False;
+            gone();
+            asking.onBox = [this] { back(); };
+            asking.answers = {MsgResult::Retry};
+            PcRun again(App(), seams);
+            EXPECT_EQ(again.tmrJoy_Timer(), PcRun::Tick::Passed);
+            EXPECT_EQ(asking.texts(), QStringList{kNotResponding});
+            EXPECT_EQ(range(), 1) << "the command after it reached the brick";
+            asking.onBox = nullptr;
+            if (QByteArray(c.operation) == "PBTurnOff")
+                continue;  // the next pass switches it off again
+            EXPECT_EQ(again.tmrJoy_Timer(), PcRun::Tick::Passed);
+            EXPECT_EQ(asking.shown.size(), 1) << "the brick answers again";
+        }
+    }
+}
+
+// The brick gone between its answer to the run key and the preparation: the
+// preparation goes on, sends what it sends and leaves the records of the
+// motors it could not read as they were.
+TEST_F(BrickGoneCallers, TheRunsPreparationGoesOn)
+{
+    for (Place place : {Place::VirtualBrick, Place::TowerBrick}) {
+        SCOPED_TRACE(placeName(place));
+        start(place);
+        gone();
+        EXPECT_EQ(failureNumber([] { ResetMotorObjects(App()); }), 0);
+        EXPECT_TRUE(asking.shown.isEmpty());
+        EXPECT_EQ(aux("Motor state A"), 64);
+        EXPECT_EQ(aux("Motor direction B"), 8);
+        EXPECT_EQ(aux("Motor speed B"), 7);
+
+        back();
+        ResetMotorObjects(App());
+        EXPECT_EQ(aux("Motor state A"), 128) << "read from the brick";
+    }
+}
+
+// A Joystick & Keyboard transmission runs through the PC-side interpreter:
+// the brick switched off by the selection itself is asked for as a run asks.
+TEST_F(BrickGoneCallers, AJoystickTransmissionAsksAsTheRunDoes)
+{
+    for (Place place : {Place::VirtualBrick, Place::TowerBrick}) {
+        SCOPED_TRACE(placeName(place));
+        start(place);
+        CommandCollection selection;
+        Cmd off = Cmd("G_PBOFF");
+        Cmd on = Cmd("M_ON").motors("0");
+        Cmd txPower = mark(1);
+        for (Cmd* c : {&off, &on, &txPower})
+            c->c->PicSelected = True;
+        Cmd::place(selection, 0, {off, on, txPower});
+        asking.onBox = [this] {
+            if (asking.shown.isEmpty())
+                back();
+        };
+        asking.answers = {MsgResult::Retry};
+        TransmitCommands(App(), selection, seams);
+        EXPECT_EQ(asking.texts(), (QStringList{kNotResponding, "End of transmission"}));
+        EXPECT_EQ(range(), 1);
+    }
+}
+
+namespace {
+
+class BrickGoneTransmit : public BrickGoneCallers {
+protected:
+    void startRcx(Place place)
+    {
+        start(place);
+        App().SetProjectType(ProjectType::Rcx);
+        RemoveAllObjects();
+        BuildRcxObjects();
+        connectMotor(0);
+        connectMotor(1);
+    }
+};
+
+}  // namespace
+
+// An RCX project's transmission does not look at what the brick answers: the
+// brick switched off by the first command, the others go on to the end.
+TEST_F(BrickGoneTransmit, AnRcxTransmissionGoesOnToItsEnd)
+{
+    for (Place place : {Place::VirtualBrick, Place::TowerBrick}) {
+        SCOPED_TRACE(placeName(place));
+        startRcx(place);
+        CommandCollection selection;
+        std::vector<Cmd> commands = {Cmd("G_PBOFF")};
+        for (const SentCommand& c : sentCommands())
+            if (QByteArray(c.operation) != "PBTurnOff")
+                commands.push_back(c.command);
+        for (Cmd& c : commands)
+            c.c->PicSelected = True;
+        Cmd::place(selection, 0, commands);
+        TransmitCommands(App(), selection, seams);
+        EXPECT_EQ(asking.texts(), QStringList{"End of transmission"});
+        EXPECT_EQ(asking.shown.value(0).style, MsgStyle::Information);
+    }
+}
