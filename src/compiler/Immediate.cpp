@@ -8,6 +8,7 @@
 #include "model/Messages.h"
 #include "model/Phantom.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cmath>
@@ -651,15 +652,18 @@ PcRun::Tick PcRun::tmrJoy_Timer()
         return Tick::Skipped;
     }
     a.RunCycleEnded = False;
+    // Until the run's end is done: the brick that does not answer the last
+    // Off keeps the tick waiting, and a tick meanwhile starts no pass.
+    mBusy = true;
+    const auto done = qScopeGuard([this] { mBusy = false; });
     bool passed = false;
     if (a.TaskList().Count() > 0) {
-        mBusy = true;
         const TaskPtr task = a.TaskList().Item(1);
         passed = mRunner.RunImmediate(task->Commands().get(), 2, false);
-        mBusy = false;
     }
     if (passed)
         return Tick::Passed;
+    a.StopRun = True;
     try {
         PB(a).Off(QStringLiteral("012"));
     } catch (const VbError&) {
@@ -670,6 +674,5 @@ PcRun::Tick PcRun::tmrJoy_Timer()
     for (int port = 0; port < 3; ++port)
         if (const ObjectPtr* state = a.ObjectList().find(motorNames(port).state))
             (*state)->AuxValue = 64;
-    a.StopRun = True;
     return Tick::Ended;
 }

@@ -99,7 +99,7 @@ public:
     PcRun(AppState& app, ImmediateSeams seams) : mRunner(app, std::move(seams)) {}
 
     enum class Tick {
-        Skipped,  // a set-up window is waiting, or the previous pass is still going
+        Skipped,  // a set-up window is waiting, or the previous pass or the run's end is still going
         Passed,   // one pass of task 1 went through
         Ended,    // the run ended: every motor switched off, StopRun True
     };

@@ -251,3 +251,41 @@ TEST_F(BrickGoneTransmit, AnRcxTransmissionGoesOnToItsEnd)
         EXPECT_EQ(asking.shown.value(0).style, MsgStyle::Information);
     }
 }
+
+namespace {
+
+// The recording control that lets the test do something as Off is asked.
+class OffHookControl : public RecordingControl {
+public:
+    std::function<void()> onOff;
+    bool Off(const QString& motors) override
+    {
+        const bool answer = RecordingControl::Off(motors);
+        if (onOff)
+            onOff();
+        return answer;
+    }
+};
+
+}  // namespace
+
+// Cancel ends the run with every motor switched off; a tick that comes while
+// the brick is asked for that Off (a tower trying again lets the events run)
+// starts no pass and asks no second question.
+TEST_F(ImmediateTest, ATickDuringTheRunsLastOffStartsNoPass)
+{
+    OffHookControl control;
+    App().Ports = &control;
+    Cmd::place(*addTask("Main", 1)->Commands(), 0, {mark(1)});
+    control.setDefaultResult(QStringLiteral("PBTxPower"), false);
+    presenter.answers = {MsgResult::Cancel};
+    PcRun run(App(), seams);
+    QList<PcRun::Tick> during;
+    control.onOff = [&] { during.append(run.tmrJoy_Timer()); };
+    EXPECT_EQ(run.tmrJoy_Timer(), PcRun::Tick::Ended);
+    EXPECT_EQ(during, QList<PcRun::Tick>{PcRun::Tick::Skipped});
+    EXPECT_EQ(control.calls(), (QStringList{"PBTxPower(1)", "Off(\"012\")"}));
+    EXPECT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(App().StopRun, True);
+    App().Ports = &pb;
+}
