@@ -5,11 +5,9 @@
 // on without looking, a Joystick & Keyboard transmission asks as the run does.
 #include "ImmediateFixture.h"
 #include "support/Failures.h"
-#include "support/TowerTime.h"
+#include "support/GoneBrick.h"
 
 #include "compiler/Transmit.h"
-#include "link/PortSelector.h"
-#include "link/vbrick/PtyResponder.h"
 
 namespace {
 
@@ -28,17 +26,13 @@ public:
 
 const QString kNotResponding = QStringLiteral("The RCX is not responding!\r\n Press RETRY to continue.");
 
-// Where the brick is, and how it goes and comes back.
-enum class Place { VirtualBrick, TowerBrick };
+using Place = GoneBrick::Place;
 
 class BrickGoneCallers : public ImmediateTest {
 protected:
     void SetUp() override
     {
         ImmediateTest::SetUp();
-        ASSERT_TRUE(responder.isOpen());
-        ports.setDevicePath(1, responder.devicePath());
-        ports.setTowerTiming(time.timing());
         App().Presenter = &asking;
     }
     void TearDown() override
@@ -54,47 +48,18 @@ protected:
         asking.shown.clear();
         asking.answers.clear();
         asking.onBox = nullptr;
-        mPlace = place;
-        ports.setComPortNo(place == Place::VirtualBrick ? PortSelector::VirtualBrickPort : 1);
-        App().Ports = &ports;
-        back();
-        ASSERT_TRUE(ports.TowerCheck1());
-        ASSERT_TRUE(ports.device().PBTxPower(0));
+        App().Ports = &b.ports;
+        b.select(place);
+        ASSERT_TRUE(b.ports.device().PBTxPower(0));
     }
-    void gone()
-    {
-        if (mPlace == Place::VirtualBrick)
-            ports.virtualBrick().setOn(false);
-        else
-            responder.setSilent(true);
-    }
-    void back()
-    {
-        if (mPlace == Place::VirtualBrick) {
-            if (!ports.virtualDevice().isOn())
-                ports.virtualDevice().pressOnOff();
-        } else {
-            responder.setSilent(false);
-            responder.withBrick([](vbrick::SoftRcx& b) { b.setOn(true); });
-        }
-    }
+    void gone() { b.gone(); }
+    void back() { b.back(); }
     // What the brick has taken last for its transmitter: the marks reach it.
-    int range() { return brick([](vbrick::SoftRcx& b) { return b.transmitterRange(); }); }
-    template <class F>
-    int brick(F f)
-    {
-        if (mPlace == Place::VirtualBrick)
-            return f(ports.virtualBrick());
-        return responder.withBrick(f);
-    }
-    static const char* placeName(Place p) { return p == Place::VirtualBrick ? "virtual brick" : "tower's brick"; }
+    int range() { return b.brick([](vbrick::SoftRcx& s) { return s.transmitterRange(); }); }
+    static const char* placeName(Place p) { return GoneBrick::name(p); }
 
-    vbrick::PtyResponder responder;
-    TowerTime time;
-    qint64 ms = 0;
-    PortSelector ports{App(), [this] { return ms; }};
+    GoneBrick b{App()};
     AskingPresenter asking;
-    Place mPlace = Place::VirtualBrick;
 };
 
 // Each command the run sends with an operation that answers True or False,
@@ -130,7 +95,7 @@ std::vector<SentCommand> sentCommands()
 
 TEST_F(BrickGoneCallers, TheRunAsksRetryOrCancelForEveryOperation)
 {
-    for (Place place : {Place::VirtualBrick, Place::TowerBrick}) {
+    for (Place place : GoneBrick::kPlaces) {
         for (const SentCommand& c : sentCommands()) {
             SCOPED_TRACE(std::string(placeName(place)) + ", " + c.operation);
             // Cancel: the run ends there, its motors switched off as far as the brick hears.
@@ -173,7 +138,7 @@ TEST_F(BrickGoneCallers, TheRunAsksRetryOrCancelForEveryOperation)
 // motors it could not read as they were.
 TEST_F(BrickGoneCallers, TheRunsPreparationGoesOn)
 {
-    for (Place place : {Place::VirtualBrick, Place::TowerBrick}) {
+    for (Place place : GoneBrick::kPlaces) {
         SCOPED_TRACE(placeName(place));
         start(place);
         gone();
@@ -193,7 +158,7 @@ TEST_F(BrickGoneCallers, TheRunsPreparationGoesOn)
 // the brick switched off by the selection itself is asked for as a run asks.
 TEST_F(BrickGoneCallers, AJoystickTransmissionAsksAsTheRunDoes)
 {
-    for (Place place : {Place::VirtualBrick, Place::TowerBrick}) {
+    for (Place place : GoneBrick::kPlaces) {
         SCOPED_TRACE(placeName(place));
         start(place);
         CommandCollection selection;
@@ -235,7 +200,7 @@ protected:
 // brick switched off by the first command, the others go on to the end.
 TEST_F(BrickGoneTransmit, AnRcxTransmissionGoesOnToItsEnd)
 {
-    for (Place place : {Place::VirtualBrick, Place::TowerBrick}) {
+    for (Place place : GoneBrick::kPlaces) {
         SCOPED_TRACE(placeName(place));
         startRcx(place);
         CommandCollection selection;

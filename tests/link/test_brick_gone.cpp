@@ -4,11 +4,10 @@
 // brick is out of range, a port with no device); the others fail with 68.
 // The virtual brick switched off and on again with its key.
 #include "support/Failures.h"
-#include "support/TowerTime.h"
+#include "support/GoneBrick.h"
 
 #include "link/PortScan.h"
 #include "link/PortSelector.h"
-#include "link/vbrick/PtyResponder.h"
 #include "model/AppState.h"
 #include "model/Notifier.h"
 #include "model/VbError.h"
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -46,54 +46,42 @@ const BoolOperation kBoolOperations[] = {
     {"PBTurnOff", [](IBrickDevice& p) { return p.PBTurnOff(); }},
 };
 
-// Where the brick is reached, and how it is made to stop answering and to answer again.
+// Where the brick is reached, and how it is made to stop answering and to
+// answer again (none: it never comes back).
 struct BrickPlace {
     const char* name;
-    std::function<void(PortSelector&)> gone;
-    std::function<void(PortSelector&)> back;  // none: it never comes back
+    std::function<void()> gone;
+    std::function<void()> back;
 };
 
 class BrickGone : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(responder.isOpen());
-        ports.setDevicePath(1, responder.devicePath());
-        ports.setTowerTiming(time.timing());
-    }
-    vbrick::PtyResponder responder;
-    TowerTime time;
-    qint64 ms = 0;
-    PortSelector ports{App(), [this] { return ms; }};
+    GoneBrick b{App()};
+    PortSelector& ports = b.ports;
+    qint64& ms = b.ms;
 
-    const BrickPlace places[3] = {
-        {"virtual brick switched off",
-         [](PortSelector& p) {
-             p.setComPortNo(PortSelector::VirtualBrickPort);
-             p.virtualBrick().setOn(false);
-         },
-         [](PortSelector& p) { p.virtualBrick().setOn(true); }},
-        {"tower's brick out of range",
-         [this](PortSelector& p) {
-             p.setComPortNo(1);
-             ASSERT_TRUE(p.TowerCheck1());
-             responder.setSilent(true);
-         },
-         [this](PortSelector&) {
-             responder.setSilent(false);
-             responder.withBrick([](vbrick::SoftRcx& b) { b.setOn(true); });
-         }},
-        {"port with no device", [](PortSelector& p) { p.setComPortNo(7); }, nullptr},
-    };
+    std::vector<BrickPlace> places()
+    {
+        std::vector<BrickPlace> out;
+        for (GoneBrick::Place p : GoneBrick::kPlaces)
+            out.push_back({GoneBrick::name(p),
+                           [this, p] {
+                               b.select(p);
+                               b.gone();
+                           },
+                           [this] { b.back(); }});
+        out.push_back({"port with no device", [this] { ports.setComPortNo(7); }, nullptr});
+        return out;
+    }
 };
 
 }  // namespace
 
 TEST_F(BrickGone, OperationsThatAnswerTrueOrFalseAnswerFalseTheOthersFailWith68)
 {
-    for (const BrickPlace& place : places) {
+    for (const BrickPlace& place : places()) {
         SCOPED_TRACE(place.name);
-        place.gone(ports);
+        place.gone();
         EXPECT_FALSE(ports.device().PBAlive());
         for (const BoolOperation& op : kBoolOperations) {
             SCOPED_TRACE(op.name);
@@ -109,20 +97,21 @@ TEST_F(BrickGone, OperationsThatAnswerTrueOrFalseAnswerFalseTheOthersFailWith68)
             EXPECT_EQ(failureNumber([&] { ports.device().On("3"); }), Err::InvalidCall);
         if (!place.back)
             continue;
-        place.back(ports);
+        place.back();
         for (const BoolOperation& op : kBoolOperations) {
             SCOPED_TRACE(op.name);
             EXPECT_TRUE(op.call(ports.device())) << "the brick back";
         }
         EXPECT_FALSE(ports.device().PBAlive()) << "the last one switched it off";
-        place.back(ports);
+        place.back();
     }
 }
 
 // Inside a module the operations go into its code: True whether the brick is there or not.
 TEST_F(BrickGone, InsideAModuleTheyAreTrue)
 {
-    places[0].gone(ports);
+    b.select(GoneBrick::Place::VirtualBrick);
+    b.gone();
     Integer task = 1;
     ports.device().BeginOfTask(task);
     for (const BoolOperation& op : kBoolOperations) {

@@ -4,10 +4,8 @@
 #include "model/ProjectFile.h"
 #include "model/VbError.h"
 #include "setup/core/SetupService.h"
+#include "support/GoneBrick.h"
 #include "support/TestFiles.h"
-#include "support/TowerTime.h"
-
-#include "link/vbrick/PtyResponder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -541,10 +539,7 @@ protected:
     void SetUp() override
     {
         SetupFixture::SetUp();
-        ASSERT_TRUE(responder.isOpen());
-        ports.setDevicePath(1, responder.devicePath());
-        ports.setTowerTiming(time.timing());
-        App().Ports = &ports;
+        App().Ports = &b.ports;
         App().SetRcxInit(True);
         DropOnOutput(0, SetupPicture::Motor);
     }
@@ -553,31 +548,13 @@ protected:
         App().Ports = nullptr;
         SetupFixture::TearDown();
     }
-    vbrick::PtyResponder responder;
-    TowerTime time;
-    PortSelector ports{App(), [] { return qint64(0); }};
+    GoneBrick b{App()};
 };
 
 }  // namespace
 
 TEST_F(ToolsBrickGone, EachToolSaysWhatItsBrickDidNot)
 {
-    const struct {
-        const char* place;
-        std::function<void()> gone;
-    } places[] = {
-        {"virtual brick switched off",
-         [&] {
-             ports.setComPortNo(PortSelector::VirtualBrickPort);
-             ports.virtualBrick().setOn(false);
-         }},
-        {"tower's brick out of range",
-         [&] {
-             ports.setComPortNo(1);
-             ASSERT_TRUE(ports.TowerCheck1());
-             responder.setSilent(true);
-         }},
-    };
     const struct {
         const char* tool;
         std::function<void()> use;
@@ -602,11 +579,12 @@ TEST_F(ToolsBrickGone, EachToolSaysWhatItsBrickDidNot)
          },
          {}},
     };
-    for (const auto& place : places) {
+    for (GoneBrick::Place place : GoneBrick::kPlaces) {
         for (const auto& tool : tools) {
-            SCOPED_TRACE(std::string(place.place) + ", " + tool.tool);
+            SCOPED_TRACE(std::string(GoneBrick::name(place)) + ", " + tool.tool);
             presenter.shown.clear();
-            place.gone();
+            b.select(place);
+            b.gone();
             tool.use();
             EXPECT_EQ(presenter.texts(), tool.told);
             for (const ShownMessage& m : presenter.shown)
