@@ -12,10 +12,11 @@
 // (vbrick::VirtualBrick), its time the selector's clock; its tower checks
 // always pass. A port outside 0..4 (a stale setting) has no device: its tower
 // checks fail, PBAlive and the other operations that answer True or False
-// are False and every other operation fails with 68, so the port search moves on. A tower
-// exchange that needs a second try shows the busy pointer and says so in the
-// status strip until it ends. The selector works for the program state it is
-// made with: its settings give the devices, its notifier the pointer and the strip.
+// are False and every other operation fails with 68, so the port search
+// moves on. A tower exchange that needs a second try shows the busy pointer
+// and says so in the status strip until it ends. The selector works for the
+// program state it is made with: its settings give the devices, its notifier
+// the pointer and the strip.
 //
 // The virtual brick is switched off as a brick is: by a power-off request
 // (from a run, a transmission or its own program) or by its power-down time;
