@@ -16,8 +16,10 @@
 #include "model/ModuleManagement.h"
 #include "model/NamedValues.h"
 #include "model/Twips.h"
+#include "shell/Help.h"
 #include "views/ExplorerWindow.h"
 #include "views/MapWindow.h"
+#include "views/TreePresenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -802,4 +805,80 @@ TEST_F(KeysAfterActivation, EachGridKeyActsOnceOnTheGridWhicheverControlOfTheTit
         }
     }
     SetUp();
+}
+
+// Esc closes the help window and the modal set-up window from whichever of
+// their controls has the focus, as it closes the program's other windows.
+TEST_F(KeysAfterActivation, EscClosesTheHelpAndTheSetupWindowFromEveryControl)
+{
+    App().ProgramFolder = QStringLiteral(QM_TEST_DATA "/../../src/shell/help");
+    ShowHelp();
+    Flush();
+    QPointer<frmHelp> help = LastHelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), help.data());
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(help.isNull() || !help->isVisible());
+
+    // The set-up window's controls that take the focus, as the window shows.
+    const auto focusable = [](const QWidget* window) {
+        QList<QWidget*> list;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                list << w;
+        return list;
+    };
+    int count = -1;
+    for (int i = 0; count < 0 || i < count; ++i) {
+        QString control;
+        bool escPressed = false;
+        QTimer esc;
+        esc.setInterval(0);
+        QObject::connect(&esc, &QTimer::timeout, [&] {
+            auto* setup = qobject_cast<frmMain*>(QApplication::activeModalWidget());
+            if (!setup || !setup->isVisible() || escPressed)
+                return;
+            const QList<QWidget*> controls = focusable(setup);
+            count = int(controls.size());
+            ASSERT_LT(i, count);
+            controls[i]->setFocus(Qt::TabFocusReason);
+            control = controls[i]->objectName() + QLatin1Char(' ') + controls[i]->metaObject()->className();
+            escPressed = true;
+            QTest::keyClick(setup->windowHandle(), Qt::Key_Escape);
+            if (frmMain::Current() && frmMain::Current()->isVisible()) {
+                ADD_FAILURE() << "Esc on " << control.toStdString() << " left the set-up window open";
+                frmMain::Current()->CmdClose_Click();
+            }
+        });
+        esc.start();
+        ClickToolbar("RCX");
+        ASSERT_TRUE(escPressed);
+        EXPECT_EQ(frmMain::Current(), nullptr) << control.toStdString();
+    }
+    EXPECT_GT(count, 3);
+}
+
+// "Jump to command window" on a module's node opens the node, in the tree the
+// map keeps and in the view at once.
+TEST_F(KeysAfterActivation, AJumpFromAModulesNodeShowsTheNodeOpen)
+{
+    ClickToolbar("MAP");
+    frmMap* map = MapWindow();
+    ASSERT_NE(map, nullptr);
+    const auto items = map->TV1->findItems(QStringLiteral("Main"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    QTreeWidgetItem* node = items[0];
+    ASSERT_GT(node->childCount(), 0);
+    node->setExpanded(false);
+    const QString key = KeyOfItem(node);
+    ASSERT_FALSE(map->Map.Tree.Find(key)->Expanded);
+    const QPoint at = map->TV1->viewport()->mapTo(main.get(), map->TV1->visualItemRect(node).center());
+    QTest::mouseClick(main->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    Flush();
+    ClickMenuItem(QStringLiteral("Jump to command window"));
+    EXPECT_EQ(Active(), f->SubWindow());
+    EXPECT_TRUE(map->Map.Tree.Find(key)->Expanded);
+    QTreeWidgetItem* shown = ItemOfKey(map->TV1, key);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isExpanded());
 }
