@@ -394,7 +394,13 @@ void frmDeskTop::LayoutScrollBars()
         // The bar reaches as far as the desk has something to show: where
         // both columns fit it has no range and the desk stays at Left 0.
         const Long max = vb::CLng(mView.DeskContentWidth() - scaleWidth + vWidth);
-        HScroll1->setRange(0, std::max<Long>(0, max));
+        // While a frame is open the bar reaches only the places that show the
+        // frame whole, or, where it is wider than the view, only places on it.
+        Long min = 0;
+        double frameLeft = 0, frameRight = 0;
+        if (max > 0 && mView.GrownPictureSpan(frameLeft, frameRight))
+            min = std::clamp<Long>(std::min(vb::CLng(frameLeft), vb::CLng(frameRight - width)), 0, max);
+        HScroll1->setRange(min, std::max<Long>(0, max));
         HScroll1->setEnabled(max > 0);
         if (max <= 0) {
             HScroll1->setValue(0);
