@@ -1,10 +1,10 @@
 // The keys of an editor window after another window had them: a run of the
 // Joystick & Keyboard task, the joystick viewer, a message box, the set-up
-// window. Each key acts once, on the control with the focus: the grid's keys
-// on the grid only where the grid has the focus, the title box's typing in
-// the title box only. The keys and clicks go through the window system as a
-// user gives them; the boxes and the set-up window are the real ones,
-// answered by a timer.
+// window, and every way the window comes to the front again. Each key acts
+// once: the grid's keys on the grid, from whichever control of the window has
+// the focus, but in the title box while it is being edited, which keeps its
+// typing. The keys and clicks go through the window system as a user gives
+// them; the boxes and the set-up window are the real ones, answered by a timer.
 #include "ProgramFixture.h"
 
 #include "desktop/frames/FrameWidgets.h"
@@ -113,11 +113,76 @@ bool operator==(const State& a, const State& b)
            a.cursor == b.cursor && a.frameOpen == b.frameOpen;
 }
 
-class KeysAfterWindows : public ProgramFixture {
+// The whole program with the user's hands: keys and clicks through the window
+// system, and commands made as a grid holds them.
+class UserSteps : public ProgramFixture {
+protected:
+    static std::shared_ptr<clsCommand> Command(const char* key, int row, int pic, const char* caption)
+    {
+        auto c = std::make_shared<clsCommand>();
+        c->SetKeyText(QString::fromLatin1(key));
+        c->x = 0;
+        c->y = Integer(row);
+        c->PicIndex = Integer(pic);
+        c->setPicCaption(0, QString::fromLatin1(caption));
+        c->Param1Source = -1;
+        c->Param2Source = -1;
+        c->Param1Value = -1;
+        c->Param2Value = -1;
+        if (OpensBlock(c->CommandKey))
+            c->Commands = std::make_shared<CommandCollection>();
+        return c;
+    }
+
+    // A key press and release through the window system, to the focus.
+    void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus->window()->windowHandle(), key, m);
+        Flush();
+    }
+
+    void Click(QWidget* w, QPoint at = QPoint(10, 10))
+    {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+        Flush();
+    }
+
+    void ClickToolbar(const char* key)
+    {
+        QWidget* button = main->TB1()->widgetForAction(main->TB1Button(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        Click(button, button->rect().center());
+    }
+
+    // "key@cell" of the window's grid in cell order, and the keys of the
+    // commands cut or copied.
+    static QString GridText(const frmDeskTop* f)
+    {
+        std::map<QString, QString> cells;
+        for (const auto& e : *f->Document().ColCommand)
+            cells[e.key] = e.item->KeyText();
+        QStringList grid;
+        for (const auto& [k, v] : cells)
+            grid << v + QLatin1Char('@') + k;
+        return grid.join(QLatin1Char(' '));
+    }
+    static QString ClipboardText()
+    {
+        QStringList clip;
+        for (const auto& e : App().CommandClipboard)
+            clip << e.item->KeyText();
+        return clip.join(QLatin1Char(' '));
+    }
+};
+
+class KeysAfterWindows : public UserSteps {
 protected:
     void SetUp() override
     {
-        ProgramFixture::SetUp();
+        UserSteps::SetUp();
         AppState& a = App();
         a.SetProjectType(ProjectType::JoystickKeyboard);
         a.InitParams->setConfirmDelete(1);
@@ -150,45 +215,6 @@ protected:
         Flush();
     }
     void Put(std::shared_ptr<clsCommand> c) { task->Commands()->Add(c, ColKey(c->x, c->y)); }
-
-    static std::shared_ptr<clsCommand> Command(const char* key, int row, int pic, const char* caption)
-    {
-        auto c = std::make_shared<clsCommand>();
-        c->SetKeyText(QString::fromLatin1(key));
-        c->x = 0;
-        c->y = Integer(row);
-        c->PicIndex = Integer(pic);
-        c->setPicCaption(0, QString::fromLatin1(caption));
-        c->Param1Source = -1;
-        c->Param2Source = -1;
-        c->Param1Value = -1;
-        c->Param2Value = -1;
-        if (c->CommandKey == CommandKey::L_IF)
-            c->Commands = std::make_shared<CommandCollection>();
-        return c;
-    }
-
-    // A key press and release through the window system, to the focus.
-    void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus->window()->windowHandle(), key, m);
-        Flush();
-    }
-
-    void Click(QWidget* w, QPoint at = QPoint(10, 10))
-    {
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-        Flush();
-    }
-
-    void ClickToolbar(const char* key)
-    {
-        QWidget* button = main->TB1()->widgetForAction(main->TB1Button(QString::fromLatin1(key)));
-        ASSERT_NE(button, nullptr) << key;
-        Click(button, button->rect().center());
-    }
 
     // The user's steps before: a description typed and the caret at its
     // start; the Sound clicked, so that the grid has the focus.
@@ -245,17 +271,8 @@ protected:
 
     State Now() const
     {
-        std::map<QString, QString> cells;
-        for (const auto& e : *f->Document().ColCommand)
-            cells[e.key] = e.item->KeyText();
-        QStringList grid;
-        for (const auto& [k, v] : cells)
-            grid << v + QLatin1Char('@') + k;
-        QStringList clip;
-        for (const auto& e : App().CommandClipboard)
-            clip << e.item->KeyText();
-        return {grid.join(QLatin1Char(' ')), clip.join(QLatin1Char(' ')), txtTitle(f)->toPlainText(),
-                txtTitle(f)->textCursor().position(), f->CursorPos(), bool(f->CommandInEdit())};
+        return {GridText(f), ClipboardText(), txtTitle(f)->toPlainText(), txtTitle(f)->textCursor().position(),
+                f->CursorPos(), bool(f->CommandInEdit())};
     }
 
     TaskPtr task;
@@ -427,11 +444,11 @@ bool operator==(const GridState& a, const GridState& b)
            a.title == b.title;
 }
 
-class KeysAfterActivation : public ProgramFixture {
+class KeysAfterActivation : public UserSteps {
 protected:
     void SetUp() override
     {
-        ProgramFixture::SetUp();
+        UserSteps::SetUp();
         AppState& a = App();
         a.SetProjectName(QStringLiteral("Rover"));
         a.InitParams->setConfirmDelete(1);
@@ -473,43 +490,6 @@ protected:
     }
     static void Put(clsModule& m, std::shared_ptr<clsCommand> c) { m.Commands()->Add(c, ColKey(c->x, c->y)); }
 
-    static std::shared_ptr<clsCommand> Command(const char* key, int row, int pic, const char* caption)
-    {
-        auto c = std::make_shared<clsCommand>();
-        c->SetKeyText(QString::fromLatin1(key));
-        c->x = 0;
-        c->y = Integer(row);
-        c->PicIndex = Integer(pic);
-        c->setPicCaption(0, QString::fromLatin1(caption));
-        c->Param1Source = -1;
-        c->Param2Source = -1;
-        c->Param1Value = -1;
-        c->Param2Value = -1;
-        if (OpensBlock(c->CommandKey))
-            c->Commands = std::make_shared<CommandCollection>();
-        return c;
-    }
-
-    // A key press and release through the window system, to the focus.
-    void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus->window()->windowHandle(), key, m);
-        Flush();
-    }
-    void Click(QWidget* w, QPoint at = QPoint(10, 10))
-    {
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-        Flush();
-    }
-    void ClickToolbar(const char* key)
-    {
-        QWidget* button = main->TB1()->widgetForAction(main->TB1Button(QString::fromLatin1(key)));
-        ASSERT_NE(button, nullptr) << key;
-        Click(button, button->rect().center());
-    }
     // Clicks the item of the open popup menu whose text begins so.
     void ClickMenuItem(const QString& text)
     {
@@ -558,11 +538,6 @@ protected:
         Flush();
         QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         Flush();
-    }
-    frmProjExp* Explorer()
-    {
-        frmProjExp* explorer = ExplorerWindow();
-        return explorer;
     }
     // A click on the explorer's node of that text: the explorer has the focus.
     void ClickExplorerNode(const QString& text, bool twice = false)
@@ -655,17 +630,7 @@ protected:
 
     GridState Now() const
     {
-        std::map<QString, QString> cells;
-        for (const auto& e : *f->Document().ColCommand)
-            cells[e.key] = e.item->KeyText();
-        QStringList grid;
-        for (const auto& [k, v] : cells)
-            grid << v + QLatin1Char('@') + k;
-        QStringList clip;
-        for (const auto& e : App().CommandClipboard)
-            clip << e.item->KeyText();
-        return {grid.join(QLatin1Char(' ')), clip.join(QLatin1Char(' ')), f->CursorPos(), f->CommandInEdit(),
-                txtTitle(f)->toPlainText()};
+        return {GridText(f), ClipboardText(), f->CursorPos(), f->CommandInEdit(), txtTitle(f)->toPlainText()};
     }
 
     // The whole rows the window shows: a page of Page Up and Page Down.

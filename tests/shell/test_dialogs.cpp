@@ -60,6 +60,15 @@ protected:
         d->Form_Load();
         return d;
     }
+    // The dialog shown and active, taking the keys as the user has it.
+    std::unique_ptr<frmOpen> openActive(Long obj, Long mode)
+    {
+        auto d = open(obj, mode);
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        return d;
+    }
 };
 
 TEST_F(OpenDialogTest, NewNameChecks)
@@ -320,10 +329,8 @@ TEST_F(OpenDialogTest, EnterOnTheNewTabPressesOk)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto d = open(1, 3);
-        d->show();
-        d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        auto d = openActive(1, 3);
+        ASSERT_TRUE(d->isActiveWindow());
         ASSERT_EQ(d->SSTab1->currentIndex(), 0);
         QTest::keyClicks(d->txtProjName, QStringLiteral("Rover"));
         c.act(*d);
@@ -374,10 +381,8 @@ TEST_F(OpenDialogTest, EnterOnTheExistingTabOpensTheSelectedProject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto d = open(1, 3);
-        d->show();
-        d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        auto d = openActive(1, 3);
+        ASSERT_TRUE(d->isActiveWindow());
         QTabBar* tabs = d->SSTab1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         c.act(*d);
