@@ -847,3 +847,19 @@ TEST_F(KeysAfterActivation, AJumpFromAModulesNodeShowsTheNodeOpen)
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isExpanded());
 }
+
+// A click into the description of a window that is not active brings the
+// window to the front with the description being edited: the typing goes there.
+TEST_F(KeysAfterActivation, AClickIntoTheDescriptionOfAnotherWindowEditsIt)
+{
+    ClickExplorerNode(QStringLiteral("Beep"));
+    ASSERT_NE(Active(), f->SubWindow());
+    Click(txtTitle(f), QPoint(4, 4));
+    EXPECT_EQ(Active(), f->SubWindow());
+    EXPECT_EQ(QApplication::focusWidget(), txtTitle(f));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Go"));
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(task->mTitle, QStringLiteral("o"));
+    EXPECT_EQ(f->CursorPos(), QStringLiteral("0001"));
+}
