@@ -184,7 +184,8 @@ private:
 
     // Keys: the platform's key codes (13 Enter, 27 Esc, 33/34 Page Up/Down,
     // 37..40 arrows, 45 Insert, 46 Delete, 67 C, 74 J, 86 V, 88 X, 116 F5) and
-    // the shift state. The key still reaches the focused control.
+    // the shift state. The key still reaches the focused control, unless that
+    // is a control with no use for it (a check box of the title strip).
     void Form_KeyDown(int KeyCode, int Shift);
     bool PreviewKey(QWidget* target, QKeyEvent* event);
     // Where a key of the grid's keyboard map goes, pressed with the focus on
