@@ -119,14 +119,25 @@ double DeskView::DeskSurfaceWidth() const
 
 double DeskView::DeskContentWidth() const
 {
-    const double w = CellWidth();
-    double right = GridDocument::LeftMargin + 2 * w;
+    const double grid = GridDocument::LeftMargin + 2 * CellWidth();
     // Only a grown picture counts: one dragged past the grid is dropped
     // back into it.
-    for (const auto& [index, pic] : mPicCommand)
-        if (index != 0 && !pic->isHidden() && pic->Width() > w)
-            right = std::max(right, pic->Left() + pic->Width());
-    return right;
+    double left = 0, right = 0;
+    return GrownPictureSpan(left, right) ? std::max(grid, right) : grid;
+}
+
+bool DeskView::GrownPictureSpan(double& left, double& right) const
+{
+    const double w = CellWidth();
+    bool grown = false;
+    for (const auto& [index, pic] : mPicCommand) {
+        if (index == 0 || pic->isHidden() || pic->Width() <= w)
+            continue;
+        left = grown ? std::min(left, pic->Left()) : pic->Left();
+        right = grown ? std::max(right, pic->Left() + pic->Width()) : pic->Left() + pic->Width();
+        grown = true;
+    }
+    return grown;
 }
 
 void DeskView::SizeCommandPicture(Integer Index)

@@ -67,6 +67,9 @@ public:
     // How far across the desk there is something to show (twips): both
     // columns, or further where a picture is grown around an open frame.
     double DeskContentWidth() const;
+    // Where a picture grown around an open frame spans the desk (twips from
+    // its left edge); false when no picture is grown.
+    bool GrownPictureSpan(double& left, double& right) const;
 
     // The cell (CurrentColumn, CurrentRow) that holds a picture's centre.
     Integer CalcCmdPos(Integer Index);

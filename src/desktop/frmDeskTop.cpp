@@ -14,8 +14,10 @@
 #include "model/VbError.h"
 #include "shell/KeyPreview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -64,6 +66,22 @@ frmDeskTop::frmDeskTop(QMdiArea* mdiArea) : QWidget(nullptr), mMdiArea(mdiArea)
     if (mdiMain::Instance())
         connect(App().Notifier.get(), &Notifier::RunningChanged, this,
                 [this](bool running) { SetProjectEditingEnabled(!running); });
+    // The window and its frame are no controls: the focus given to either
+    // (the window list, a title bar's click, the focus coming back to the
+    // program) goes on to the desk, whose keys the user expects.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && (now == this || now == mSub) && FocusOnFrame())
+            FocusDesk();
+    });
+}
+
+bool frmDeskTop::FocusOnFrame() const
+{
+    // While a run locks the desk the window holds the focus on purpose.
+    if (mUnloaded || mDeskLockedWithFocus || !picDeskTop->isEnabled())
+        return false;
+    const QWidget* focus = (mSub ? static_cast<const QWidget*>(mSub) : this)->window()->focusWidget();
+    return !focus || focus == this || focus == mSub;
 }
 
 void frmDeskTop::SetProjectEditingEnabled(bool enable)
@@ -84,10 +102,9 @@ void frmDeskTop::SetProjectEditingEnabled(bool enable)
     picDeskTop->setEnabled(true);
     // The desk takes back the focus it had, unless the user gave it to
     // another control meanwhile.
-    const bool keptByWindow = window()->focusWidget() == this;
-    if (mDeskLockedWithFocus && keptByWindow)
-        picDeskTop->setFocus(Qt::OtherFocusReason);
     mDeskLockedWithFocus = false;
+    if (FocusOnFrame())
+        FocusDesk();
 }
 
 frmDeskTop::~frmDeskTop()
@@ -120,6 +137,12 @@ void frmDeskTop::BuildControls()
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     setObjectName(QStringLiteral("frmDeskTop"));
+
+    // A check box of the title strip keeps the focus the user clicked or
+    // tabbed into it; the focus coming back to the program goes to the desk.
+    for (QWidget* check : {static_cast<QWidget*>(picModulTitle->chkTaskLoop),
+                           static_cast<QWidget*>(picModulTitle->chkStartOnStartup)})
+        check->installEventFilter(this);
 
     BuildMenu();
     mDoc.View = this;
@@ -371,7 +394,13 @@ void frmDeskTop::LayoutScrollBars()
         // The bar reaches as far as the desk has something to show: where
         // both columns fit it has no range and the desk stays at Left 0.
         const Long max = vb::CLng(mView.DeskContentWidth() - scaleWidth + vWidth);
-        HScroll1->setRange(0, std::max<Long>(0, max));
+        // While a frame is open the bar reaches only the places that show the
+        // frame whole, or, where it is wider than the view, only places on it.
+        Long min = 0;
+        double frameLeft = 0, frameRight = 0;
+        if (max > 0 && mView.GrownPictureSpan(frameLeft, frameRight))
+            min = std::clamp<Long>(std::min(vb::CLng(frameLeft), vb::CLng(frameRight - width)), 0, max);
+        HScroll1->setRange(min, std::max<Long>(0, max));
         HScroll1->setEnabled(max > 0);
         if (max <= 0) {
             HScroll1->setValue(0);
@@ -395,6 +424,12 @@ void frmDeskTop::Form_Activate()
         if (ScaleWidth() > TwipX(picModulTitle->txtTitle->x()))
             LayoutTitleBox();
     }, {}, false);
+    // However the window became active, its desk has the keys; only the
+    // title box the user clicked into to edit keeps them.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool onDesk = focus && (focus == picDeskTop || picDeskTop->isAncestorOf(focus));
+    if (!onDesk && !mTitleEditing && !mUnloaded && picDeskTop->isEnabled())
+        FocusDesk();
 }
 
 void frmDeskTop::Form_Deactivate()
@@ -424,10 +459,40 @@ void frmDeskTop::SubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStat
         Form_Deactivate();
 }
 
+bool frmDeskTop::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason && !mUnloaded &&
+        picDeskTop->isEnabled())
+        FocusDesk();
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmDeskTop::closeEvent(QCloseEvent* event)
 {
+    // The user closes the body window he works in: the window under it that
+    // holds its block comes to the front, not whichever was active before.
+    if (!mUnloaded && mSub && mMdiArea && mMdiArea->activeSubWindow() == mSub)
+        if (frmDeskTop* parent = ParentWindow())
+            Step([&] { parent->ZOrder(); }, {}, false);
     Form_QueryUnload();
     event->accept();
+}
+
+frmDeskTop* frmDeskTop::ParentWindow() const
+{
+    mdiMain* main = mdiMain::Instance();
+    if (!main || !dynamic_cast<clsCommand*>(mMyCommandBlock))
+        return nullptr;
+    for (ICommandWindow* w : main->DeskTopWindows()) {
+        auto* desk = dynamic_cast<frmDeskTop*>(w);
+        if (!desk || desk == this || desk->mUnloaded || !desk->mDoc.ColCommand)
+            continue;
+        for (const auto& e : *desk->mDoc.ColCommand)
+            if (e.item.get() == mMyCommandBlock)
+                return desk;
+    }
+    return nullptr;
 }
 
 void frmDeskTop::Form_QueryUnload()
@@ -554,30 +619,38 @@ bool frmDeskTop::PreviewKey(QWidget* target, QKeyEvent* event)
     // popup menu the arrows walk its items. The next press is the window's.
     if (target && target->window()->windowType() == Qt::Popup)
         return false;
-    // The preview hands each press over once, where it first arrives; the
-    // control then gets it too.
+    // The preview hands each press over once, where it first arrives.
     const int code = DeskController::KeyCodeOf(event->key());
-    if (code && KeyIsTheGrids(target, code))
+    const KeyRoute route = code ? RouteOfKey(target, code) : KeyRoute::Control;
+    if (route != KeyRoute::Control)
         Form_KeyDown(code, ShiftStateOf(event->modifiers()));
-    return false;
+    return route == KeyRoute::Grid;
 }
 
-bool frmDeskTop::KeyIsTheGrids(const QWidget* target, int code) const
+frmDeskTop::KeyRoute frmDeskTop::RouteOfKey(const QWidget* target, int code) const
 {
-    // A key acts on the grid only where the grid has the focus: on the desk
-    // or a command picture. Elsewhere it is the focused control's alone (a
-    // Delete in the title box deletes a letter, not the selected commands).
+    if (!target || (target != this && !isAncestorOf(target)) || !picDeskTop->isEnabled())
+        return KeyRoute::Control;
     // Enter and Esc are the open frame's Ok and Cancel from any of its
     // controls, and pass from the title box, which leaves them to the window.
     const bool enterOrEsc = code == 13 || code == 27;
-    if (enterOrEsc && (mCommandInEdit || target == picModulTitle->txtTitle))
-        return true;
-    if (!target || (target != picDeskTop && !picDeskTop->isAncestorOf(target)))
-        return false;
+    const QWidget* title = picModulTitle->txtTitle;
+    if (enterOrEsc && (mCommandInEdit || target == title))
+        return KeyRoute::Both;
     for (const QWidget* frame : {static_cast<const QWidget*>(FraMotor), static_cast<const QWidget*>(fraLogic)})
         if (frame && (target == frame || frame->isAncestorOf(target)))
-            return enterOrEsc;
-    return true;
+            return KeyRoute::Control;
+    // The desk and its pictures let the key go on to the control besides.
+    if (target == picDeskTop || picDeskTop->isAncestorOf(target))
+        return KeyRoute::Both;
+    // The title box keeps its keys: a Delete there deletes a letter, not the
+    // selected commands. (It has the focus only while the user edits it.)
+    if (target == title)
+        return KeyRoute::Control;
+    // Every other control of the window (a check box of the title strip, the
+    // strip, a bar) leaves the grid's keys to the grid alone: the check box
+    // would take an arrow to move the focus on.
+    return KeyRoute::Grid;
 }
 
 void frmDeskTop::WatchKeys(QWidget* control)

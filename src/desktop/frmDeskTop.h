@@ -116,6 +116,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // IGridView.
@@ -126,6 +127,9 @@ private:
     PaletteTool CurrentTool() const override;
     void ResetTool() override;
     void FocusDesk() override;
+    // True when the focus of the window's frame rests on no control (the
+    // window or its MDI frame holds it) while the desk could take it.
+    bool FocusOnFrame() const;
     void PopupOnDesk() override;
     void PopupOnCommand(const clsCommand& co) override;
     bool PressFrame(FrameButton button) override;
@@ -171,18 +175,24 @@ private:
     void Form_Activate();
     void Form_Deactivate();
     void Form_QueryUnload();
+    // The window whose grid holds the block this body window shows (nullptr
+    // for a task or sub, or when that window is not open).
+    frmDeskTop* ParentWindow() const;
     void HScroll1_Change();
     void VScroll1_Change();
     void SubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     // Keys: the platform's key codes (13 Enter, 27 Esc, 33/34 Page Up/Down,
     // 37..40 arrows, 45 Insert, 46 Delete, 67 C, 74 J, 86 V, 88 X, 116 F5) and
-    // the shift state. The key still reaches the focused control.
+    // the shift state. The key still reaches the focused control, unless that
+    // is a control with no use for it (a check box of the title strip).
     void Form_KeyDown(int KeyCode, int Shift);
     bool PreviewKey(QWidget* target, QKeyEvent* event);
-    // Whether the key of that code, pressed with the focus on Target, is a
-    // command of the grid's keyboard map.
-    bool KeyIsTheGrids(const QWidget* target, int code) const;
+    // Where a key of the grid's keyboard map goes, pressed with the focus on
+    // Target: to the focused control alone, to the grid and then the control,
+    // or to the grid alone.
+    enum class KeyRoute { Control, Both, Grid };
+    KeyRoute RouteOfKey(const QWidget* target, int code) const;
     // The window's keys for a control made after the window (a command
     // picture, a frame's control).
     void WatchKeys(QWidget* control);

@@ -78,8 +78,8 @@ void frmMain::cmdStop_Click()
 
 // ------------------------------------------------------------------ events
 
-// The slot box takes a typed digit and discards every other key but Tab;
-// focus selects its digit.
+// The slot box takes a typed digit and discards every other key but Tab and
+// Esc, which closes the window; focus selects its digit.
 bool frmMain::SlotBoxEvent(QObject* watched, QEvent* event)
 {
     if (watched != txtProgNumber)
@@ -91,7 +91,7 @@ bool frmMain::SlotBoxEvent(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+    if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape)
         return false;
     if (!ke->text().isEmpty())
         txtProgNumber_KeyPress(ke->text()[0]);

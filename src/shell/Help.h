@@ -8,6 +8,9 @@ class frmHelp : public QWidget {
     Q_OBJECT
 public:
     explicit frmHelp(const QString& path, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Where the help file is looked for: the program folder, then the folder of

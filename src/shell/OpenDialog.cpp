@@ -149,7 +149,9 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent)
     new KeyPreview(this, [this](QWidget* target, QKeyEvent* e) {
         if (!IsEnterKey(e))
             return false;
-        if (target == txtProjName) {
+        // On the New tab Enter presses Ok from the name box and from the
+        // type's choices alike: the user has chosen the type, then Enter.
+        if (SSTab1->currentIndex() == 0 && !qobject_cast<QPushButton*>(target)) {
             cmdOk_Click(0);
             return true;
         }

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTreeWidget>
 
 frmMap::frmMap(QWidget* parent) : QWidget(parent), Map(App())
@@ -131,7 +132,15 @@ void frmMap::mnuOpenLeaf_Click()
 
 void frmMap::mnuGoToCommands_Click()
 {
+    const QString node = Map.curNode;
+    const QPointer<frmMap> alive(this);
     Map.Jump(false);
+    // The jump opens the node it went from: the view shows it open at once.
+    if (!alive)
+        return;
+    if (const TreeNode* n = Map.Tree.Find(node))
+        if (QTreeWidgetItem* item = ItemOfKey(TV1, n->Key))
+            item->setExpanded(n->Expanded);
 }
 
 void frmMap::mnuSmallImage_Click()

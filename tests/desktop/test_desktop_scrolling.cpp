@@ -1,8 +1,9 @@
 // The desk as the user sees it: painted whole at every scroll position and
 // window size, with the window's background beyond its surface; a sideways
-// range only where the two columns don't fit; while a frame in column 2 is
-// open, the sideways bar where the desk is; and after it closes, the desk
-// back at its left edge, where clicks land in the cell shown.
+// range only where the two columns don't fit; while a frame is open, the
+// sideways bar where the desk is and reaching only places that show the
+// frame; and after it closes, the desk back at its left edge, where clicks
+// land in the cell shown.
 #include "DeskTopFixture.h"
 
 #include "model/Twips.h"
@@ -239,61 +240,127 @@ QRect BarPart(QScrollBar* bar, QStyle::SubControl part)
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
-// A frame opened with Enter in column 2 shifts the desk to show it; the
-// sideways bar shows that shift: its value is the shift and its thumb is
-// drawn away from the start. Dragging the thumb moves the desk, the frame
-// staying open; Esc brings the desk and the thumb back to the left edge.
-TEST_F(DeskScrollTest, WithAFrameOpenInColumn2TheThumbShowsWhereTheDeskIs)
+// A frame opened with Enter shifts the desk to show it whole, and the
+// sideways bar tells where the desk stands: its value is the shift, its thumb
+// drawn at the start or the end of the groove as the desk stands at the start
+// or the end of the places the bar reaches. While the frame is open the bar
+// reaches only places that show the frame whole (a frame wider than the view:
+// only places on it), so no drag of the thumb and no click beside it cuts the
+// frame off; Esc brings the desk and the thumb back to the left edge. Each
+// column, in a task's window new and narrow and in an IF's window as it opens
+// on a screen of 1024 x 700.
+TEST_F(DeskScrollTest, WithAFrameOpenTheThumbShowsWhereTheDeskIsAndNoPlaceCutsTheFrame)
 {
-    QScrollBar* bar = HScroll1(f);
-    auto key = [&](Qt::Key k) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget()->window()->windowHandle(), k);
-        Flush();
-    };
-    auto dragThumbTo = [&](int x) {
-        const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
-        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(bar, QPoint(x, from.y()));
-        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, from.y()));
-        Flush();
-    };
-    // The desk stands where the bar says.
-    auto deskFollowsBar = [&](const char* at) {
-        EXPECT_NEAR(-picDeskTop(f)->x(), PixX(bar->value()), 1) << at;
-        EXPECT_EQ(bar->sliderPosition(), bar->value()) << at;
-    };
-    area->activateWindow();
-    area->setActiveSubWindow(f->SubWindow());
-    for (Size size : {Size::New, Size::Narrow}) {
-        SCOPED_TRACE(size == Size::New ? "new window" : "narrow window");
-        SizeTo(size);
-        picDeskTop(f)->setFocus();
-        f->setCursorPos(QStringLiteral("0101"));
-        key(Qt::Key_Return);
-        ASSERT_TRUE(f->CommandInEdit());
-        ASSERT_TRUE(FraMotor(f)->isVisible());
-        ASSERT_LT(picDeskTop(f)->x(), 0);
-        EXPECT_TRUE(bar->isEnabled());
-        EXPECT_GT(bar->value(), 0);
-        deskFollowsBar("opened");
-        const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
-        EXPECT_GT(BarPart(bar, QStyle::SC_ScrollBarSlider).left(), groove.left());
+    auto block = Command(QStringLiteral("L_IF"), 0, 3, 3, QStringLiteral("IF"));
+    block->Commands = std::make_shared<CommandCollection>();
+    Put(*task->Commands(), block);
+    Put(*block->Commands, Command(QStringLiteral("G_WAIT"), 0, 1, 1, QStringLiteral("Wait"), QStringLiteral("For 5")));
+    Put(*block->Commands, Command(QStringLiteral("G_WAIT"), 1, 1, 2, QStringLiteral("Wait"), QStringLiteral("For 5")));
 
-        dragThumbTo(groove.left());
-        EXPECT_EQ(bar->value(), 0);
-        EXPECT_EQ(picDeskTop(f)->x(), 0);
-        deskFollowsBar("dragged to the start");
-        dragThumbTo(groove.right());
-        EXPECT_EQ(bar->value(), bar->maximum());
-        deskFollowsBar("dragged to the end");
-        EXPECT_TRUE(f->CommandInEdit());
+    enum class Window { TaskNew, TaskNarrow, IfBody };
+    struct Case {
+        Window window;
+        int column;
+        const char* name;
+    } cases[] = {
+        {Window::TaskNew, 0, "task window, column 1"},     {Window::TaskNew, 1, "task window, column 2"},
+        {Window::TaskNarrow, 0, "narrow window, column 1"}, {Window::TaskNarrow, 1, "narrow window, column 2"},
+        {Window::IfBody, 0, "IF window, column 1"},         {Window::IfBody, 1, "IF window, column 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmDeskTop* w = f;
+        if (c.window == Window::IfBody) {
+            // The main window's area on a screen of 1024 x 700.
+            area->resize(929, 578);
+            Flush();
+            w = OpenBody(ModuleKind::IfBody, block.get(), QStringLiteral("Main"), QStringLiteral("x"));
+            ASSERT_NE(w, nullptr);
+        } else {
+            SizeTo(c.window == Window::TaskNew ? Size::New : Size::Narrow);
+        }
+        area->activateWindow();
+        area->setActiveSubWindow(w->SubWindow());
+        Flush();
+        QScrollBar* bar = HScroll1(w);
+        auto key = [&](Qt::Key k) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget()->window()->windowHandle(), k);
+            Flush();
+        };
+        // The desk stands where the bar says, and the frame shows whole where
+        // it fits, else from edge to edge of the view.
+        auto deskAndFrame = [&](const char* at) {
+            EXPECT_NEAR(-picDeskTop(w)->x(), PixX(bar->value()), 1) << at;
+            EXPECT_EQ(bar->sliderPosition(), bar->value()) << at;
+            const int left = FraMotor(w)->mapTo(w, QPoint(0, 0)).x(), right = left + FraMotor(w)->width();
+            const int view = VScroll1(w)->x();
+            if (FraMotor(w)->width() < view) {
+                EXPECT_GE(left, 0) << at;
+                EXPECT_LE(right, view) << at;
+            } else {
+                EXPECT_LE(left, PixX(TwipX(4)) + 1) << at;
+                EXPECT_GE(right, view - PixX(TwipX(11)) - 1) << at;
+            }
+        };
+        auto dragThumbTo = [&](int x) {
+            const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
+            QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(bar, QPoint(x, from.y()));
+            QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, from.y()));
+            Flush();
+        };
+
+        picDeskTop(w)->setFocus();
+        w->setCursorPos(ColKey(c.column, 1));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(w->CommandInEdit());
+        ASSERT_TRUE(FraMotor(w)->isVisible());
+        deskAndFrame("opened");
+        const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
+        if (bar->maximum() > 0) {
+            // Scrolled as far as the frame needs, the thumb at the groove's
+            // end; a frame wider than the view shows from its left edge, the
+            // thumb at the start.
+            const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
+            if (FraMotor(w)->width() < VScroll1(w)->x()) {
+                EXPECT_EQ(bar->value(), bar->maximum());
+                EXPECT_EQ(thumb.right(), groove.right());
+            } else {
+                EXPECT_EQ(bar->value(), bar->minimum());
+                EXPECT_EQ(thumb.left(), groove.left());
+            }
+        } else {
+            EXPECT_EQ(picDeskTop(w)->x(), 0);
+        }
+        if (bar->isEnabled()) {
+            dragThumbTo(groove.left());
+            EXPECT_EQ(bar->value(), bar->minimum());
+            EXPECT_EQ(BarPart(bar, QStyle::SC_ScrollBarSlider).left(), groove.left());
+            deskAndFrame("dragged to the start");
+            dragThumbTo(groove.right());
+            EXPECT_EQ(bar->value(), bar->maximum());
+            deskAndFrame("dragged to the end");
+            // A click on the groove at its start, where the thumb would stand
+            // with the desk at its left edge.
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(groove.left() + 2, groove.center().y()));
+            Flush();
+            deskAndFrame("clicked at the groove's start");
+        }
+        EXPECT_TRUE(w->CommandInEdit());
 
         key(Qt::Key_Escape);
-        ASSERT_FALSE(f->CommandInEdit());
+        ASSERT_FALSE(w->CommandInEdit());
+        EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->value(), 0);
-        EXPECT_EQ(picDeskTop(f)->x(), 0);
-        EXPECT_EQ(BarPart(bar, QStyle::SC_ScrollBarSlider).left(), groove.left());
+        EXPECT_EQ(picDeskTop(w)->x(), 0);
+        if (bar->isEnabled()) {
+            EXPECT_EQ(BarPart(bar, QStyle::SC_ScrollBarSlider).left(), groove.left());
+        }
+        if (w != f) {
+            w->Close();
+            Flush();
+        }
     }
 }
 

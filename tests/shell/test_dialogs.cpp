@@ -60,6 +60,15 @@ protected:
         d->Form_Load();
         return d;
     }
+    // The dialog shown and active, taking the keys as the user has it.
+    std::unique_ptr<frmOpen> openActive(Long obj, Long mode)
+    {
+        auto d = open(obj, mode);
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        return d;
+    }
 };
 
 TEST_F(OpenDialogTest, NewNameChecks)
@@ -293,13 +302,50 @@ TEST_F(OpenDialogTest, OpeningPutsTheBusyPointerBack)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(OpenDialogTest, EnterInTheNameBoxPressesOk)
+// Enter on the New tab presses Ok from the name box and from the type's
+// choices the user clicked after typing the name; on Cancel it does not.
+TEST_F(OpenDialogTest, EnterOnTheNewTabPressesOk)
 {
-    auto d = open(1, 3);
-    d->txtProjName->setText("Rover");
-    QTest::keyClick(d->txtProjName, Qt::Key_Return);
-    EXPECT_EQ(d->Choice.name, QStringLiteral("Rover"));
-    EXPECT_EQ(d->result(), int(QDialog::Accepted));
+    struct Case {
+        const char* what;
+        std::function<void(frmOpen&)> act;
+        const char* focus;  // class of the widget with the focus before Enter
+        bool accepted;
+        ProjectType type;  // the project type chosen
+    };
+    const Case cases[] = {
+        {"the name box", [](frmOpen& d) { d.txtProjName->setFocus(Qt::MouseFocusReason); }, "QLineEdit", true,
+         ProjectType::Rcx},
+        {"the Joystick choice clicked", [](frmOpen& d) { QTest::mouseClick(d.optProjType[1], Qt::LeftButton); },
+         "QRadioButton", true, ProjectType::JoystickKeyboard},
+        {"the RCX choice clicked",
+         [](frmOpen& d) {
+             QTest::mouseClick(d.optProjType[1], Qt::LeftButton);
+             QTest::mouseClick(d.optProjType[0], Qt::LeftButton);
+         },
+         "QRadioButton", true, ProjectType::Rcx},
+        {"the Cancel button", [](frmOpen& d) { d.cmdOk[1]->setFocus(Qt::TabFocusReason); }, "QPushButton", false,
+         ProjectType::Rcx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = openActive(1, 3);
+        ASSERT_TRUE(d->isActiveWindow());
+        ASSERT_EQ(d->SSTab1->currentIndex(), 0);
+        QTest::keyClicks(d->txtProjName, QStringLiteral("Rover"));
+        c.act(*d);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_STREQ(QApplication::focusWidget()->metaObject()->className(), c.focus);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(d->isVisible(), !c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(d->Choice.name, QStringLiteral("Rover"));
+            EXPECT_EQ(d->result(), int(QDialog::Accepted));
+            EXPECT_EQ(d->ChosenProjectType, c.type);
+        }
+        d->hide();
+    }
+    EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.texts().join(" | ").toStdString();
 }
 
 // Enter on the Existing tab, pressed on the keyboard with the focus where the
@@ -335,10 +381,8 @@ TEST_F(OpenDialogTest, EnterOnTheExistingTabOpensTheSelectedProject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto d = open(1, 3);
-        d->show();
-        d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        auto d = openActive(1, 3);
+        ASSERT_TRUE(d->isActiveWindow());
         QTabBar* tabs = d->SSTab1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         c.act(*d);
