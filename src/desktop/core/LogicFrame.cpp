@@ -1,7 +1,7 @@
 #include "desktop/core/LogicFrame.h"
 
 #include "compiler/CommandCheck.h"
-#include "compiler/CommandRules.h"
+#include "model/CommandRules.h"
 #include "model/Twips.h"
 #include "model/AppState.h"
 #include "model/Messages.h"
