@@ -309,9 +309,10 @@ bool ImmediateRunner::RunImmediate(CommandCollection* commands, Integer columns,
     if (!gapMode && mApp.StopRun)
         return false;
     try {
-        if (!commands)
-            raiseError(Err::ObjectNotSet);
-        return walk(commands, columns, gapMode);
+        // A grid never made (a block whose body window was never opened)
+        // runs as an empty one, as the compile lists it.
+        CommandCollection empty;
+        return walk(commands ? commands : &empty, columns, gapMode);
     } catch (const ControlFailure& f) {
         ShowImmediateFailure(mApp, f.error);
         return false;
@@ -476,12 +477,8 @@ bool ImmediateRunner::carryOut(const clsCommand& c, Variant& s1, Variant& v1, Va
 
 bool ImmediateRunner::block(const clsCommand& c, Variant& s1, Variant& v1, Variant& s2, Variant& v2, bool gapMode)
 {
-    // A block without its body fails once it is to be walked.
-    const auto body = [&c] {
-        if (!c.Commands)
-            raiseError(Err::ObjectNotSet);
-        return c.Commands.get();
-    };
+    // A block without its body (its window never opened) runs an empty one.
+    const auto body = [&c] { return c.Commands.get(); };
     switch (c.CommandKey) {
     case CommandKey::L_IF:
         if (c.Op < 0 || c.Op > 4)
