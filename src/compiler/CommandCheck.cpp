@@ -3,7 +3,6 @@
 #include "link/protocol/RcxBrick.h"
 #include "model/AppState.h"
 #include "model/CommandCatalogue.h"
-#include "model/Messages.h"
 
 #include <cmath>
 #include <optional>

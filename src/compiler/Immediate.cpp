@@ -5,7 +5,6 @@
 #include "model/AppState.h"
 #include "model/Notifier.h"
 #include "model/Grid.h"
-#include "model/Messages.h"
 #include "model/Phantom.h"
 
 #include <QThread>
@@ -116,7 +115,7 @@ void ShowImmediateFailure(AppState& app, const VbError& e)
     // hourglass some other work left on (a download waits with one for the
     // brick's last report), so the default comes back whoever set it.
     app.Notifier->SetPointer(PointerShape::Default);
-    app.Presenter->MsgBox(QStringLiteral("Error: ") + QString::number(e.number()) + QLatin1Char(' ') + e.description(),
+    app.Shell->Tell(QStringLiteral("Error: ") + QString::number(e.number()) + QLatin1Char(' ') + e.description(),
                           MsgStyle::OkOnly);
 }
 
@@ -157,7 +156,7 @@ Long ImmediateRunner::ReadJoystickOrKeys(Integer source, Integer number, Long ma
     }
     const JoystickState pos = js.GetPos();
     if (!pos.ok) {
-        ShowMessage(*mApp.Presenter, QStringLiteral("Can't detect the joystick"), MsgStyle::Exclamation);
+        mApp.Shell->Tell(QStringLiteral("Can't detect the joystick"), MsgStyle::Exclamation);
         return -1;
     }
     if (source == OperandSource::JoystickAxis) {
@@ -256,7 +255,7 @@ void ImmediateRunner::ResolveOperandsImmediate(const clsCommand& c, Variant& s1,
         toNumber(mApp, v1);
         toNumber(mApp, v2);
     } catch (const VbError& e) {
-        ShowMessage(*mApp.Presenter, e.description(), MsgStyle::Exclamation);
+        mApp.Shell->Tell(e.description(), MsgStyle::Exclamation);
     }
 }
 
@@ -367,7 +366,7 @@ bool ImmediateRunner::walk(CommandCollection* commands, Integer columns, bool ga
                 return false;
             if (!answered) {
                 const int button =
-                    mApp.Presenter->MsgBox(QStringLiteral("The RCX is not responding!\r\n Press RETRY to continue."),
+                    mApp.Shell->Tell(QStringLiteral("The RCX is not responding!\r\n Press RETRY to continue."),
                                            MsgStyle::RetryCancel + MsgStyle::Exclamation);
                 if (button == MsgResult::Cancel)
                     return false;
@@ -466,8 +465,7 @@ bool ImmediateRunner::carryOut(const clsCommand& c, Variant& s1, Variant& v1, Va
             motor(c, s2, v2, send);
             break;
         }
-        ShowMessage(*mApp.Presenter,
-                    QStringLiteral("The command: ") + c.KeyText() +
+        mApp.Shell->Tell(QStringLiteral("The command: ") + c.KeyText() +
                         QStringLiteral(" does not exist in the immediate command table"),
                     MsgStyle::Exclamation);
         return false;
