@@ -238,7 +238,7 @@ struct Walk {
         if (context->CompileError.isEmpty())
             return true;
         context->CompileFailed = True;
-        context->ErrorCell = modMain::ColKey(true, c.x, c.y);
+        context->ErrorCell = ColKey(c.x, c.y);
         return false;
     }
 
@@ -555,7 +555,7 @@ struct Walk {
         if (listing()) {
             context->CompileError = text;
             if (current)
-                context->ErrorCell = modMain::ColKey(true, current->x, current->y);
+                context->ErrorCell = ColKey(current->x, current->y);
         }
         return false;
     }
@@ -602,9 +602,4 @@ bool DLCommands(AppState& app, CommandCollection* commands, Long kind, Long mode
 {
     std::optional<ScratchOwners> scratch;
     return walkGrid(app, context, scratch, commands, kind, mode, loopFlag, moduleName, startColumn);
-}
-
-QString modMain::ColKey(bool /*flag*/, Integer mx, Integer my)
-{
-    return ::ColKey(mx, my);
 }
