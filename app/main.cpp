@@ -50,7 +50,8 @@ int main(int argc, char** argv)
 
     ShellPresenter presenter;
     // A settings file that can't be used is said so through the presenter, once.
-    QSettingsStore settings(QSettingsStore::defaultPath(), &presenter);
+    QSettingsStore settings(QSettingsStore::defaultPath(),
+                            [&presenter](const QString& refusal) { presenter.MsgBox(refusal, MsgStyle::Exclamation); });
     SdlJoystick joystick;
     // The keys of every window, and the joystick behind them.
     KeyTracker keys(&joystick);

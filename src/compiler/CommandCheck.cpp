@@ -3,7 +3,6 @@
 #include "link/protocol/RcxBrick.h"
 #include "model/AppState.h"
 #include "model/CommandCatalogue.h"
-#include "model/Messages.h"
 
 #include <cmath>
 #include <optional>
@@ -27,8 +26,10 @@ QString checkMotors(const clsCommand& c, const AppState& app)
         return QStringLiteral(" -> ERROR: No motor list !");
     QString text;
     for (QChar ch : c.MotorList) {
-        // The port a letter of the list reads as: its digit, 0 for anything else.
-        const int port = ch >= u'0' && ch <= u'9' ? ch.unicode() - u'0' : 0;
+        // A task file edited by hand can name a port the brick does not have.
+        if (ch < u'0' || ch > u'2')
+            return QStringLiteral(" -> ERROR: ") + QLatin1String(CommandRule::InvalidValue);
+        const int port = ch.unicode() - u'0';
         if (app.RcxSetup().PortMotor(port).MotorType() == 0)
             text = QStringLiteral(" -> ERROR: Nothing connected to output port ") + QChar(65 + port);
     }
@@ -95,7 +96,8 @@ QString checkGeneral(const clsCommand& c, OperandObjects& objects)
 {
     const CommandKey key = c.CommandKey;
     if (key == CommandKey::G_WAIT) {
-        if (objects.time() == 0)
+        // A unit that reads as nothing is refused where the operands are read.
+        if (c.Time.isEmpty() || objects.timeIfReadable().value_or(1) == 0)
             return QStringLiteral(" -> ERROR: Time Parameter is 0 !");
     } else if (key == CommandKey::G_TXPOWER) {
         if (IsUnsetOperand(c.Param1Value))
@@ -161,9 +163,7 @@ std::optional<double> numberOf(const Variant& value)
 {
     if (IsInfiniteLoop(value))
         return 0;
-    if (!value.isNumeric())
-        return std::nullopt;
-    return value.toDouble();
+    return CommandRule::WholeNumber(value);
 }
 
 // The command's first operand, or its second.
@@ -190,24 +190,75 @@ bool within(double value, ValueRange range)
     return range.contains(std::nearbyint(value));
 }
 
-// A whole number an operand resolves to without a failure (a time unit, a
-// sound), or nullopt: the translation reports a value it can't read itself.
-template <class Resolve>
-std::optional<double> quietly(Resolve resolve)
-{
-    try {
-        return double(resolve());
-    } catch (const VbError&) {
-        return std::nullopt;
-    }
-}
-
 QString refusal(const char* text)
 {
     return QStringLiteral(" -> ERROR: ") + QLatin1String(text);
 }
 
-const char* const kInvalid = "Invalid value";
+const char* const kInvalid = CommandRule::InvalidValue;
+
+// Whether the translation reads the command's first or its second operand.
+bool readsOperand(const clsCommand& c, bool firstOperand)
+{
+    switch (c.CommandKey) {
+    case CommandKey::L_IF:
+    case CommandKey::L_WHILE:
+    case CommandKey::L_VAR:
+    case CommandKey::L_SENTYPE:
+    case CommandKey::L_SENMODE:
+    case CommandKey::G_WATCH: return true;
+    case CommandKey::M_SETPWR: return !firstOperand || !c.Time.isEmpty();
+    case CommandKey::L_LOOP:
+    case CommandKey::L_SENDMESS:
+    case CommandKey::L_DATALOG:
+    case CommandKey::L_ZERO:
+    case CommandKey::G_DISPLAY:
+    case CommandKey::G_TXPOWER: return firstOperand;
+    case CommandKey::G_SOUND: return firstOperand && !c.Time.isEmpty();
+    default: return firstOperand && TakesDuration(c.CommandKey) && !c.Time.isEmpty();
+    }
+}
+
+// What the translation reads as a number must be one: a source a source
+// code, an operand written as a number (a constant, a random limit, a
+// clock's hours and minutes, a typed range's bounds) a whole number as the
+// frames take it, a named constant one that is there, the duration's unit
+// and the sound a name or a number. A task file edited by hand, or damaged,
+// can hold any text in their place; the compile refuses it at its cell
+// rather than list what can't go down.
+QString checkReadable(const clsCommand& c, OperandObjects& objects)
+{
+    for (const bool firstOperand : {true, false}) {
+        if (!readsOperand(c, firstOperand))
+            continue;
+        const Variant& value = firstOperand ? c.Param1Value : c.Param2Value;
+        if (c.CommandKey == CommandKey::G_WATCH) {
+            if (!numberOf(value))
+                return refusal(kInvalid);
+            continue;
+        }
+        const Variant& source = firstOperand ? c.Param1Source : c.Param2Source;
+        const int code = firstOperand ? objects.firstSource() : objects.secondSource();
+        if (code < 0 && !source.isEmpty() && !IsUnsetOperand(source))
+            return refusal(kInvalid);
+        if ((code == OperandSource::Constant || code == OperandSource::Random) && !numberOf(value))
+            return refusal(kInvalid);
+        if (code == OperandSource::TypedRange) {
+            const QString text = value.toString();
+            const qsizetype bar = text.indexOf(QLatin1Char('_'));
+            if (bar < 0 || !CommandRule::WholeNumber(text.left(bar)) || !CommandRule::WholeNumber(text.mid(bar + 1)))
+                return refusal(kInvalid);
+        }
+        if (kConstantGroups.has(code) && !(firstOperand ? objects.first() : objects.second()))
+            return refusal(kInvalid);
+    }
+    if (!c.Time.isEmpty() && (TakesDuration(c.CommandKey) || c.CommandKey == CommandKey::G_SOUND) &&
+        !objects.timeIfReadable())
+        return refusal(kInvalid);
+    if (c.CommandKey == CommandKey::G_SOUND && !objects.speedIfReadable())
+        return refusal(kInvalid);
+    return {};
+}
 
 // The brick's sources a place takes, one bit each (0: any).
 constexpr unsigned sources(std::initializer_list<int> codes)
@@ -315,14 +366,14 @@ QString checkSharedBounds(const clsCommand& c, OperandObjects& objects, BoundOpe
         if (!fits(p.first(), {onBrick ? sources({Variable, Constant}) : kAnySource, CommandRule::Display, {0, 0}}))
             return refusal(CommandRule::DisplayRefusal);
     } else if (key == CommandKey::G_TXPOWER) {
-        if (!fits(p.first(), {kAnySource, {0, 1}, {0, 1}}))
+        if (!fits(p.first(), {kAnySource, CommandRule::TransmitPower, CommandRule::TransmitPower}))
             return refusal(kInvalid);
     } else if (key == CommandKey::G_SOUND) {
-        const std::optional<double> sound = quietly([&] { return objects.speed(); });
+        const std::optional<Long> sound = objects.speedIfReadable();
         if (sound && !within(*sound, {0, Short.high}))
             return refusal(kInvalid);
         // A tone's duration goes as a byte of hundredths: the unit times the count.
-        const std::optional<double> unit = quietly([&] { return objects.time(); });
+        const std::optional<Long> unit = objects.timeIfReadable();
         if (sound && IsTone(Long(*sound)) && unit && p.first().constant &&
             (p.first().source == Constant || p.first().source == Random)) {
             const QString text =
@@ -379,7 +430,7 @@ QString checkBrickWait(const clsCommand& c, OperandObjects& objects, BoundOperan
     const CommandKey key = c.CommandKey;
     if (!TakesDuration(key))
         return {};
-    const std::optional<double> unit = c.Time.isEmpty() ? std::nullopt : quietly([&] { return objects.time(); });
+    const std::optional<Long> unit = c.Time.isEmpty() ? std::nullopt : objects.timeIfReadable();
     if (!unit || *unit <= 0 || !p.first().constant)
         return {};
     const Resolved& first = p.first();
@@ -486,6 +537,8 @@ QString checkScratch(const clsCommand& c, OperandObjects& objects)
 
 int SourceCode(const Variant& source)
 {
+    if (!source.isNumeric())
+        return -1000000;
     const double s = source.toDouble();
     if (!(s > -1e6 && s < 1e6))
         return -1000000;
@@ -513,13 +566,15 @@ QString CheckCommand(const clsCommand& command, Long kind, OperandObjects& objec
             return text;
         text = checkNamedOperands(command, objects);
         if (text.isEmpty())
+            text = checkReadable(command, objects);
+        if (text.isEmpty())
             text = checkBounds(command, objects);
         if (text.isEmpty())
             text = checkScratch(command, objects);
         return text;
     } catch (const VbError& e) {
-        ShowMessage(*objects.app().Presenter, QStringLiteral("Error:") + e.description(), MsgStyle::Exclamation);
-        return {};
+        // A command the check can't read can't be translated either.
+        return QStringLiteral(" -> ERROR: ") + e.description();
     }
 }
 
@@ -547,17 +602,8 @@ std::optional<ValueRange> typedRange(const AppState& app, CommandKey key)
 // the range (nullopt: any).
 bool typedNumberWithin(const Variant& text, std::optional<ValueRange> range)
 {
-    if (text.toString().isEmpty())
-        return false;
-    // Only blanks are trimmed: a tab or a line break is a character like any other.
-    const QString t = vb::Trim(text.toString());
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
-        if (!digit && !(ch == QLatin1Char('-') && i == 0))
-            return false;
-    }
-    return !range || range->contains(vb::Val(t));
+    const std::optional<double> n = CommandRule::WholeNumber(text);
+    return n && (!range || range->contains(*n));
 }
 
 }  // namespace
@@ -630,6 +676,24 @@ Long OperandObjects::speed()
     if (!mSpeed)
         mSpeed = ResolveValue(mApp.ObjectList(), mCommand.Speed);
     return *mSpeed;
+}
+
+std::optional<Long> OperandObjects::timeIfReadable()
+{
+    try {
+        return time();
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Long> OperandObjects::speedIfReadable()
+{
+    try {
+        return speed();
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
 }
 
 const ScratchOwners& OperandObjects::scratchOwners()

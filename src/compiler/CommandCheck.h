@@ -1,7 +1,7 @@
 #pragma once
 // Whether a command or a typed parameter is acceptable, and what a value
 // written as a name stands for.
-#include "compiler/CommandRules.h"
+#include "model/CommandRules.h"
 #include "model/AppState.h"
 #include "model/Command.h"
 #include "model/NamedValue.h"
@@ -48,6 +48,9 @@ public:
     // each time it is asked for.
     Long time();
     Long speed();
+    // The same, nullopt for a value that can't be read.
+    std::optional<Long> timeIfReadable();
+    std::optional<Long> speedIfReadable();
     const ScratchOwners& scratchOwners();
 
 private:

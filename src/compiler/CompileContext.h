@@ -15,8 +15,7 @@ struct AppState;
 struct CompileResult {
     bool ok = false;
     explicit operator bool() const { return ok; }
-    // The error report's text; empty when there was none or it was shown
-    // where it happened.
+    // The error report's text; empty when there was none.
     QString CompileError;
     // The grid key of the faulty cell.
     QString ErrorCell;

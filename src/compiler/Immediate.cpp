@@ -5,7 +5,6 @@
 #include "model/AppState.h"
 #include "model/Notifier.h"
 #include "model/Grid.h"
-#include "model/Messages.h"
 #include "model/Phantom.h"
 
 #include <QScopeGuard>
@@ -117,7 +116,7 @@ void ShowImmediateFailure(AppState& app, const VbError& e)
     // hourglass some other work left on (a download waits with one for the
     // brick's last report), so the default comes back whoever set it.
     app.Notifier->SetPointer(PointerShape::Default);
-    app.Presenter->MsgBox(QStringLiteral("Error: ") + QString::number(e.number()) + QLatin1Char(' ') + e.description(),
+    app.Shell->Tell(QStringLiteral("Error: ") + QString::number(e.number()) + QLatin1Char(' ') + e.description(),
                           MsgStyle::OkOnly);
 }
 
@@ -158,7 +157,7 @@ Long ImmediateRunner::ReadJoystickOrKeys(Integer source, Integer number, Long ma
     }
     const JoystickState pos = js.GetPos();
     if (!pos.ok) {
-        ShowMessage(*mApp.Presenter, QStringLiteral("Can't detect the joystick"), MsgStyle::Exclamation);
+        mApp.Shell->Tell(QStringLiteral("Can't detect the joystick"), MsgStyle::Exclamation);
         return -1;
     }
     if (source == OperandSource::JoystickAxis) {
@@ -257,7 +256,7 @@ void ImmediateRunner::ResolveOperandsImmediate(const clsCommand& c, Variant& s1,
         toNumber(mApp, v1);
         toNumber(mApp, v2);
     } catch (const VbError& e) {
-        ShowMessage(*mApp.Presenter, e.description(), MsgStyle::Exclamation);
+        mApp.Shell->Tell(e.description(), MsgStyle::Exclamation);
     }
 }
 
@@ -310,9 +309,10 @@ bool ImmediateRunner::RunImmediate(CommandCollection* commands, Integer columns,
     if (!gapMode && mApp.StopRun)
         return false;
     try {
-        if (!commands)
-            raiseError(Err::ObjectNotSet);
-        return walk(commands, columns, gapMode);
+        // A grid never made (a block whose body window was never opened)
+        // runs as an empty one, as the compile lists it.
+        CommandCollection empty;
+        return walk(commands ? commands : &empty, columns, gapMode);
     } catch (const ControlFailure& f) {
         ShowImmediateFailure(mApp, f.error);
         return false;
@@ -367,7 +367,7 @@ bool ImmediateRunner::walk(CommandCollection* commands, Integer columns, bool ga
                 return false;
             if (!answered) {
                 const int button =
-                    mApp.Presenter->MsgBox(QStringLiteral("The RCX is not responding!\r\n Press RETRY to continue."),
+                    mApp.Shell->Tell(QStringLiteral("The RCX is not responding!\r\n Press RETRY to continue."),
                                            MsgStyle::RetryCancel + MsgStyle::Exclamation);
                 if (button == MsgResult::Cancel)
                     return false;
@@ -466,8 +466,7 @@ bool ImmediateRunner::carryOut(const clsCommand& c, Variant& s1, Variant& v1, Va
             motor(c, s2, v2, send);
             break;
         }
-        ShowMessage(*mApp.Presenter,
-                    QStringLiteral("The command: ") + c.KeyText() +
+        mApp.Shell->Tell(QStringLiteral("The command: ") + c.KeyText() +
                         QStringLiteral(" does not exist in the immediate command table"),
                     MsgStyle::Exclamation);
         return false;
@@ -477,12 +476,8 @@ bool ImmediateRunner::carryOut(const clsCommand& c, Variant& s1, Variant& v1, Va
 
 bool ImmediateRunner::block(const clsCommand& c, Variant& s1, Variant& v1, Variant& s2, Variant& v2, bool gapMode)
 {
-    // A block without its body fails once it is to be walked.
-    const auto body = [&c] {
-        if (!c.Commands)
-            raiseError(Err::ObjectNotSet);
-        return c.Commands.get();
-    };
+    // A block without its body (its window never opened) runs an empty one.
+    const auto body = [&c] { return c.Commands.get(); };
     switch (c.CommandKey) {
     case CommandKey::L_IF:
         if (c.Op < 0 || c.Op > 4)

@@ -6,7 +6,6 @@
 #include "link/PortScan.h"
 #include "model/AppState.h"
 #include "model/BusyPointer.h"
-#include "model/Messages.h"
 #include "model/Phantom.h"
 
 namespace {
@@ -30,13 +29,15 @@ const ModuleWords kTaskWords{ModuleKind::Task, ".BeginOfTask", ".EndOfTask", " i
 const ModuleWords kSubWords{ModuleKind::Sub, ".BeginOfSub", ".EndOfSub", " in compile sub",
                             &IBrickDevice::BeginOfSub, &IBrickDevice::EndOfSub, false, " in Download sub"};
 
-// Shows the failure; a compile's failure is also the text its error report tells.
+// A compile's failure is the text its error report tells; a download's is
+// told as it happens.
 void showFailure(const AppState& app, const VbError& e, const char* where, CompileContext* context)
 {
     const QString text = QStringLiteral("Error: ") + QString::number(e.number()) + QLatin1String(where);
-    ShowMessage(*app.Presenter, text, MsgStyle::Critical);
     if (context)
         context->CompileError = text;
+    else
+        app.Shell->Tell(text, MsgStyle::Critical);
 }
 
 // A task or sub between its begin and end: into the compile's listing (mode
@@ -169,7 +170,7 @@ bool InitRCX(AppState& app)
         if (app.RcxSetup().IsInit)
             return true;
         if (!VerifyCommPort(app)) {
-            ShowMessage(*app.Presenter, QStringLiteral("Can't communicate with the RCX Transmission Tower!\r\n"
+            app.Shell->Tell(QStringLiteral("Can't communicate with the RCX Transmission Tower!\r\n"
                                        "Check cable connection and the Tower battery."),
                         MsgStyle::Critical);
             return false;
@@ -177,7 +178,7 @@ bool InitRCX(AppState& app)
         app.SetRcxInit(True);
         return true;
     } catch (const VbError& e) {
-        ShowMessage(*app.Presenter, IsBrickBusy(e) ? e.description() : QStringLiteral("No communication with the IR Tower"),
+        app.Shell->Tell(IsBrickBusy(e) ? e.description() : QStringLiteral("No communication with the IR Tower"),
                     MsgStyle::Exclamation);
         return false;
     }
@@ -228,7 +229,7 @@ void UpdateSensor(AppState& app, Integer sensorIndex, Integer lType, Integer lMo
             pb.SetSensorMode(sensorIndex, lMode, 0);
         }
     } catch (const VbError& e) {
-        ShowMessage(*app.Presenter, IsBrickBusy(e) ? e.description() : QStringLiteral("No comunication with the RCX!"),
+        app.Shell->Tell(IsBrickBusy(e) ? e.description() : QStringLiteral("No comunication with the RCX!"),
                     MsgStyle::Exclamation);
     }
 }

@@ -8,7 +8,6 @@
 #include "model/Config.h"
 #include "model/Notifier.h"
 #include "model/BusyPointer.h"
-#include "model/Messages.h"
 #include "model/ModuleManagement.h"
 
 
@@ -26,11 +25,17 @@ void status(const AppState& app, const QString& text, Long color = kBlack)
     Q_EMIT app.Notifier->StatusPrinted(text, kStatusLeft, color);
 }
 
-// A run-time failure nothing below has handled; returns the text shown.
+// The text of a run-time failure nothing below has handled.
+QString failureText(const VbError& e, const char* where)
+{
+    return QStringLiteral("Error: ") + e.description() + QStringLiteral(" in ") + QLatin1String(where);
+}
+
+// The same, told: a failure of a download or of the control's events.
 QString reportFailure(const AppState& app, const VbError& e, const char* where)
 {
-    const QString text = QStringLiteral("Error: ") + e.description() + QStringLiteral(" in ") + QLatin1String(where);
-    ShowMessage(*app.Presenter, text, MsgStyle::Critical);
+    const QString text = failureText(e, where);
+    app.Shell->Tell(text, MsgStyle::Critical);
     return text;
 }
 
@@ -99,7 +104,7 @@ void reportFailedModule(const AppState& app, Long errorCode)
     status(app, QStringLiteral("Download Failed: Error=") + QString::number(errorCode), kRed);
     // The download has failed: the pointer is not left busy behind the message.
     endDownloadHourglass(app);
-    ShowMessage(*app.Presenter, QStringLiteral("Download fail"), MsgStyle::Critical);
+    app.Shell->Tell(QStringLiteral("Download fail"), MsgStyle::Critical);
 }
 
 }  // namespace
@@ -121,7 +126,7 @@ CompileResult CompileProject(AppState& app)
                 result = false;
         } catch (const VbError& e) {
             // The set-up's failure does not keep the modules from compiling.
-            setupFailure = reportFailure(app, e, "DownLoad");
+            setupFailure = failureText(e, "DownLoad");
             result = false;
         }
         ListingLine(context, QStringLiteral(" "));
@@ -129,7 +134,7 @@ CompileResult CompileProject(AppState& app)
             return context.result(false);
     } catch (const VbError& e) {
         busy.Restore();
-        context.CompileError = reportFailure(app, e, "CompileProject");
+        context.CompileError = failureText(e, "CompileProject");
         return context.result(false);
     }
     busy.Restore();
@@ -144,7 +149,7 @@ void CompileErrorReport(AppState& app, const CompileResult& result)
     // A failure without a text has been shown where it happened; an empty box
     // would tell nothing.
     if (!result.CompileError.isEmpty())
-        app.Presenter->MsgBox(result.CompileError, MsgStyle::Exclamation, QStringLiteral("Error in Program"));
+        app.Shell->Tell(result.CompileError, MsgStyle::Exclamation, QStringLiteral("Error in Program"));
     status(app, QStringLiteral("Compiling ") + result.CompileError);
 }
 
@@ -194,13 +199,13 @@ bool DownLoad(AppState& app)
     try {
         if (app.InitParams && app.InitParams->ConfirmDownload() == 1) {
             const int answer =
-                ShowMessage(*app.Presenter, QStringLiteral("Make sure the RCX is on and in range of the IR tower"),
+                app.Shell->Tell(QStringLiteral("Make sure the RCX is on and in range of the IR tower"),
                             MsgStyle::OkCancel | MsgStyle::Exclamation);
             if (answer == MsgResult::Cancel)
                 return false;
         }
         while (!PB(app).PBAlive()) {
-            const int answer = ShowMessage(*app.Presenter, QStringLiteral("No response from the RCX!"),
+            const int answer = app.Shell->Tell(QStringLiteral("No response from the RCX!"),
                                            MsgStyle::RetryCancel | MsgStyle::Question);
             if (answer == MsgResult::Cancel)
                 return false;
@@ -252,7 +257,7 @@ void DownloadCommand(AppState& app, const CompileFaultShower& showFault)
 void ControlEventHandler::PB_CommError(const QString& message)
 {
     try {
-        ShowMessage(*mApp.Presenter, message + QStringLiteral("\r\nMake sure the RCX is ON and in range!"),
+        mApp.Shell->Tell(message + QStringLiteral("\r\nMake sure the RCX is ON and in range!"),
                     MsgStyle::Exclamation);
         Q_EMIT mApp.Notifier->StatusCleared();
     } catch (const VbError& e) {

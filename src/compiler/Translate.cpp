@@ -4,7 +4,6 @@
 #include "compiler/CompileContext.h"
 #include "model/AppState.h"
 #include "model/Grid.h"
-#include "model/Messages.h"
 #include "model/Phantom.h"
 
 #include <cmath>
@@ -113,8 +112,10 @@ void ResolveOperands(const AppState& app, const clsCommand& command, Variant& P1
 void ResolveOperands(const clsCommand& command, Variant& P1src, Variant& P1val, Variant& P2src,
                      Variant& P2val, Long mode, OperandObjects& objects, CompileContext* context)
 {
+    // A failure goes to the caller, which tells it once: a compile at the
+    // command's cell, a download or a transmit as its failure.
     const AppState& app = objects.app();
-    try {
+    {
         P1src = command.Param1Source;
         P1val = command.Param1Value;
         P2src = command.Param2Source;
@@ -138,8 +139,6 @@ void ResolveOperands(const clsCommand& command, Variant& P1src, Variant& P1val, 
             P2src = 0;
             P2val = 0;
         }
-    } catch (const VbError& e) {
-        ShowMessage(*app.Presenter, e.description(), MsgStyle::Exclamation);
     }
 }
 
@@ -239,7 +238,7 @@ struct Walk {
         if (context->CompileError.isEmpty())
             return true;
         context->CompileFailed = True;
-        context->ErrorCell = modMain::ColKey(true, c.x, c.y);
+        context->ErrorCell = ColKey(c.x, c.y);
         return false;
     }
 
@@ -545,16 +544,18 @@ struct Walk {
         emit([&](IBrickDevice& pb) { pb.Wait(source, value.toInteger()); }, ".Wait", source, value);
     }
 
-    // A failure while the grid is walked: its message, and in a compile the
-    // error report's text and the cell of the command that failed.
+    // A failure while the grid is walked: in a compile the error report's
+    // text and the cell of the command that failed, which the compile
+    // answers with; in a download its message.
     bool failed(const VbError& e)
     {
         const QString text = QStringLiteral("Error: ") + e.description() + QStringLiteral(" in DLCommands");
-        ShowMessage(*app.Presenter, text, MsgStyle::Critical);
+        if (!listing())
+            app.Shell->Tell(text, MsgStyle::Critical);
         if (listing()) {
             context->CompileError = text;
             if (current)
-                context->ErrorCell = modMain::ColKey(true, current->x, current->y);
+                context->ErrorCell = ColKey(current->x, current->y);
         }
         return false;
     }
@@ -601,9 +602,4 @@ bool DLCommands(AppState& app, CommandCollection* commands, Long kind, Long mode
 {
     std::optional<ScratchOwners> scratch;
     return walkGrid(app, context, scratch, commands, kind, mode, loopFlag, moduleName, startColumn);
-}
-
-QString modMain::ColKey(bool /*flag*/, Integer mx, Integer my)
-{
-    return ::ColKey(mx, my);
 }

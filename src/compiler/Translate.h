@@ -50,8 +50,3 @@ void ResolveOperands(const clsCommand& command, Variant& P1src, Variant& P1val, 
 // window that shows a compile error). StartColumn 1 walks only the ELSE column.
 bool DLCommands(AppState& app, CommandCollection* commands, Long kind, Long mode, std::optional<Integer> loopFlag,
                 const QString& moduleName, Integer startColumn, CompileContext* context = nullptr);
-
-namespace modMain {
-// The grid key of column mx and row my; callers pass flag True.
-QString ColKey(bool flag, Integer mx, Integer my);
-}  // namespace modMain

@@ -7,7 +7,6 @@
 #include "model/BusyPointer.h"
 #include "model/Notifier.h"
 #include "model/Grid.h"
-#include "model/Messages.h"
 #include "model/Phantom.h"
 
 namespace {
@@ -45,7 +44,7 @@ void transmitJoystick(AppState& a, CommandCollection& commands, const ImmediateS
     a.StopRun = False;
     ImmediateRunner(a, seams).RunImmediate(&selection, 2, true);
     a.StopRun = True;
-    ShowMessage(*a.Presenter, kEnd, MsgStyle::Information);
+    a.Shell->Tell(kEnd, MsgStyle::Information);
 }
 
 // False when the selection may not go down (after its message).
@@ -58,7 +57,7 @@ bool selectionAccepted(AppState& a, CommandCollection& commands)
         if (!c.PicSelected)
             continue;
         if (a.ImmediateCommands.Item(c.KeyText()) == 0) {
-            ShowMessage(*a.Presenter, QStringLiteral("One of the selected command is not an immediat command and cannot be transmitted"),
+            a.Shell->Tell(QStringLiteral("One of the selected command is not an immediat command and cannot be transmitted"),
                         MsgStyle::Exclamation);
             return false;
         }
@@ -72,7 +71,7 @@ bool selectionAccepted(AppState& a, CommandCollection& commands)
         }
     }
     if (refused) {
-        ShowMessage(*a.Presenter, QStringLiteral("Command error:\r\n") + report, MsgStyle::Exclamation);
+        a.Shell->Tell(QStringLiteral("Command error:\r\n") + report, MsgStyle::Exclamation);
         return false;
     }
     return true;
@@ -115,7 +114,7 @@ void sendOne(AppState& a, const clsCommand& c, const Variant& s1, const Variant&
         else if (s == double(OperandSource::Timer))
             pb.ClearTimer(v1.toInteger());
         else if (s == double(OperandSource::Message))
-            ShowMessage(*a.Presenter, QStringLiteral("Sorry! Can't ClearPBMessage in immediat mode!"), MsgStyle::Exclamation);
+            a.Shell->Tell(QStringLiteral("Sorry! Can't ClearPBMessage in immediat mode!"), MsgStyle::Exclamation);
         break;
     }
     case CommandKey::L_START:
@@ -140,7 +139,7 @@ void sendOne(AppState& a, const clsCommand& c, const Variant& s1, const Variant&
     case CommandKey::L_SENTYPE: pb.SetSensorType(v1.toInteger(), v2.toInteger()); break;
     case CommandKey::L_SENMODE: pb.SetSensorMode(v1.toInteger(), v2.toInteger(), 0); break;
     default:
-        ShowMessage(*a.Presenter, QStringLiteral("The command ") + c.KeyText() + QStringLiteral(" Does not exist in the immediat command table"),
+        a.Shell->Tell(QStringLiteral("The command ") + c.KeyText() + QStringLiteral(" Does not exist in the immediat command table"),
                     MsgStyle::Exclamation);
         break;
     }
@@ -172,7 +171,7 @@ void transmitRcx(AppState& a, CommandCollection& commands, const ImmediateSeams&
     if (!InitRCX(a))
         return;
     if (!PB(a).PBAlive()) {
-        ShowMessage(*a.Presenter, QStringLiteral("No communication with the RCX"), MsgStyle::Exclamation);
+        a.Shell->Tell(QStringLiteral("No communication with the RCX"), MsgStyle::Exclamation);
         return;
     }
     {
@@ -187,7 +186,7 @@ void transmitRcx(AppState& a, CommandCollection& commands, const ImmediateSeams&
             waitAfter(a, c, s1, v1, seams);
         }
     }
-    ShowMessage(*a.Presenter, kEnd, MsgStyle::Information);
+    a.Shell->Tell(kEnd, MsgStyle::Information);
 }
 
 }  // namespace

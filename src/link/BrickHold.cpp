@@ -2,7 +2,6 @@
 
 #include "link/PortSelector.h"
 #include "model/AppState.h"
-#include "model/Messages.h"
 #include "model/VbError.h"
 
 namespace {
@@ -35,7 +34,7 @@ bool TellWhenBrickBusy(const AppState& app)
     const QString work = BrickBusyWith(app);
     if (work.isEmpty())
         return false;
-    ShowMessage(*app.Presenter, BrickBusyText(work), MsgStyle::Exclamation);
+    app.Shell->Tell(BrickBusyText(work), MsgStyle::Exclamation);
     return true;
 }
 

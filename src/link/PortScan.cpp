@@ -5,7 +5,6 @@
 #include "model/BusyPointer.h"
 #include "model/Config.h"
 #include "model/Notifier.h"
-#include "model/Messages.h"
 #include "model/Phantom.h"
 
 namespace {
@@ -50,14 +49,12 @@ void tellVirtualBrick(AppState& app, bool chosen)
     const QString how = QStringLiteral("choose \"Look for an IR tower\" in the Preferences "
                                        "(File menu of the RCX set-up window)");
     if (chosen)
-        ShowMessage(*app.Presenter,
-                    QStringLiteral("Quillomat talks to its virtual brick, as chosen in the Preferences.\r\n"
+        app.Shell->Tell(QStringLiteral("Quillomat talks to its virtual brick, as chosen in the Preferences.\r\n"
                                    "To use the RCX through an IR tower, ") +
                         how + QLatin1Char('.'),
                     MsgStyle::Information);
     else
-        ShowMessage(*app.Presenter,
-                    QStringLiteral("No IR tower answers on any port, so Quillomat talks to its virtual brick.\r\n"
+        app.Shell->Tell(QStringLiteral("No IR tower answers on any port, so Quillomat talks to its virtual brick.\r\n"
                                    "To use the RCX, connect the tower and ") +
                         how + QStringLiteral(", or start Quillomat again."),
                     MsgStyle::Information);

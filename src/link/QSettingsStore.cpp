@@ -41,8 +41,8 @@ QString refusalOf(const QString& path)
 
 }  // namespace
 
-QSettingsStore::QSettingsStore(const QString& filePath, IMessagePresenter* teller)
-    : mPath(filePath), mTeller(teller)
+QSettingsStore::QSettingsStore(const QString& filePath, Teller teller)
+    : mPath(filePath), mTeller(std::move(teller))
 {
     const QString why = refusalOf(mPath);
     if (why.isEmpty())
@@ -78,7 +78,7 @@ void QSettingsStore::keepInMemory(const QString& why)
                    .arg(mPath, why, mMemory.isEmpty() ? QStringLiteral("the default settings")
                                                       : QStringLiteral("the settings it has read"));
     if (mTeller)
-        mTeller->MsgBox(mRefusal, MsgStyle::Exclamation);
+        mTeller(mRefusal);
 }
 
 bool QSettingsStore::fileUsable()

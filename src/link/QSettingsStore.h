@@ -9,19 +9,23 @@
 // made and before every save. When either is no regular file (a FIFO, a
 // device, a link, a folder) or the file is too large, the store keeps the
 // settings in memory from then on, on the defaults when that is found at the
-// start, writes nothing to the file, and says once, through the presenter
-// given, that the settings file can't be used, naming it.
+// start, writes nothing to the file, and hands the teller given, once, why
+// the settings file can't be used, naming it.
 #include "model/Services.h"
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
 
 class QSettingsStore : public ISettingsStore {
 public:
-    explicit QSettingsStore(const QString& filePath, IMessagePresenter* teller = nullptr);
+    // What to do with the refusal of a file that can't be used, when it is
+    // first found: the program shows it; none keeps it in refusal().
+    using Teller = std::function<void(const QString& refusal)>;
+    explicit QSettingsStore(const QString& filePath, Teller teller = {});
     ~QSettingsStore() override;
 
     // ~/.config/Quillomat/Quillomat.conf, or what the platform takes for it.
@@ -42,7 +46,7 @@ private:
     void keepInMemory(const QString& why);
 
     QString mPath;
-    IMessagePresenter* mTeller;
+    Teller mTeller;
     std::unique_ptr<QSettings> mSettings;  // none once the file can't be used
     QHash<QString, QString> mMemory;       // "section\nkey" in lower case, while in memory
     QString mRefusal;

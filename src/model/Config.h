@@ -19,6 +19,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <type_traits>
+
 class Config : public QObject {
     Q_OBJECT
 public:
@@ -41,7 +43,12 @@ public:
     template <class T>
     T Stored(const SettingKey<T>& key) const
     {
-        return key.read(storedText(key.section, key.name, key.write(key.fallback)));
+        const T value = key.read(storedText(key.section, key.name, key.write(key.fallback)));
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (!key.Accepts(double(value)))
+                raiseError(Err::InvalidPropertyValue);
+        }
+        return value;
     }
     // The value for this run, saved.
     template <class T>

@@ -82,6 +82,38 @@ ProjectContent freshContent(const AppState& app)
     return p;
 }
 
+// The open project as it stands, to be put back.
+ProjectContent contentOf(const AppState& app)
+{
+    ProjectContent p;
+    p.TaskList = app.TaskList();
+    p.SubList = app.SubList();
+    p.ObjectList = app.ObjectList();
+    p.VariableDefs = app.VariableDefs();
+    const clsRcx& rcx = app.RcxSetup();
+    for (int port = 0; port <= 2; ++port) {
+        p.Motors[size_t(port)] = std::make_shared<clsMotor>(rcx.PortMotor(port));
+        p.Sensors[size_t(port)] = std::make_shared<clsSensor>(rcx.PortSensor(port));
+    }
+    p.ProjectType = app.ProjectType();
+    p.ProgramNumber = rcx.ProgramNumber;
+    return p;
+}
+
+// Whether the windows were shown the project chosen (a new one, while its
+// first task is asked for): undoing the choice then tells them its name and
+// type again.
+bool gChoiceShown = false;
+
+// The project before takes its place again, with the listing it kept (told
+// as a run's, which opens no window).
+void putBack(AppState& app, ProjectContent before, const QString& listing)
+{
+    app.ReplaceProject(std::move(before));
+    if (!listing.isEmpty())
+        app.KeepListing(listing, CompileFor::Run);
+}
+
 // A file or folder that a link leads out of the data folder, refused with a
 // description that names it.
 void checkInDataFolder(const QString& path)
@@ -384,15 +416,31 @@ bool openNewProject()
             return false;
         }
     }
+    // The main window shows the new project, its caption and its explorer,
+    // before the first task is asked for; a cancelled question puts the
+    // project before back as it was (the caller gives it its name again).
+    ProjectContent before = contentOf(app);
+    const QString listingBefore = app.LastListing();
+    {
+        ProjectContent shown = freshContent(app);
+        BuildBuiltInObjects(shown.ObjectList, shown.ProjectType);
+        app.ReplaceProject(std::move(shown));
+        gChoiceShown = true;
+    }
     // The open/new dialog asks for the first task with the default pointer
     // (it puts the default back itself as it shows); the pointer is busy
     // again once it is answered, until the set-up window shows.
     const OpenChoice firstTask = AskForTask(OpenOffer::NewOnly);
-    if (firstTask.canceled)
+    if (firstTask.canceled) {
+        putBack(app, std::move(before), listingBefore);
         return false;
+    }
     BusyPointer busy(*app.Notifier);
-    if (!closeWindowsBefore())
+    if (!closeWindowsBefore()) {
+        putBack(app, std::move(before), listingBefore);
         return false;
+    }
+    gChoiceShown = false;
     // The project before is no longer open here; the new one is locked as its
     // folder is made.
     app.ProjectLock.reset();
@@ -500,6 +548,7 @@ ProjectChoiceBefore TakeProjectChoice(const OpenChoice& choice)
     AppState& app = App();
     const clsRcx& rcx = app.RcxSetup();
     const ProjectChoiceBefore before{rcx.ProjectName, app.ProjectAction, app.ProjectType(), rcx.Dirty};
+    gChoiceShown = false;
     if (choice.projectAction != 0)
         app.ProjectAction = choice.projectAction;
     // A new project is changed from the start, and of the type chosen for it.
@@ -512,7 +561,16 @@ void UndoProjectChoice(const ProjectChoiceBefore& before)
 {
     AppState& app = App();
     app.ProjectAction = before.action;
+    const bool shown = std::exchange(gChoiceShown, false);
+    const bool renamed = shown && app.RcxSetup().ProjectName != before.name;
+    const bool retyped = shown && app.ProjectType() != before.type;
     app.TakeOpenChoice(before.name, before.type, before.dirty);
+    // A new project is shown while its first task is asked for: the windows
+    // show the name and type of the project before again.
+    if (renamed)
+        Q_EMIT app.Notifier->ProjectRenamed(before.name);
+    if (retyped)
+        Q_EMIT app.Notifier->ProjectTypeChanged(before.type);
 }
 
 bool OpenProject()

@@ -79,8 +79,6 @@ public:
     const clsSensor& PortSensor(int index) const;
     MotorPtr& PortMotor(int index);
     SensorPtr& PortSensor(int index);
-    void setPortMotor(int index, MotorPtr m) { PortMotor(index) = std::move(m); }
-    void setPortSensor(int index, SensorPtr s) { PortSensor(index) = std::move(s); }
 
 private:
     std::array<MotorPtr, 3> mMotors;

@@ -150,4 +150,14 @@ public:
     // when another project is opened (once it has been read whole). A window
     // that fails to close throws.
     virtual void CloseProjectWindows() {}
+
+    // What the compile, a download, a run and the brick link hand the window
+    // side to tell the user, once: a fault, a notice or a question, shown as
+    // a message box of the style (MsgStyle) under the title (empty: the
+    // application's); the button pressed (MsgResult). They show nothing
+    // themselves. Headless nothing is shown and a question is cancelled.
+    virtual int Tell(const QString& /*text*/, int /*style*/, const QString& /*title*/ = QString())
+    {
+        return MsgResult::Cancel;
+    }
 };

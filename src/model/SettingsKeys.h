@@ -3,9 +3,12 @@
 // name it is stored under, its type, the value a missing key reads as, and
 // the one way its stored text is read and written. Config (model/Config.h)
 // reads and writes them; nothing else spells a section or a name.
+#include "model/ValueRange.h"
 #include "model/Variant.h"
 
 #include <QString>
+
+#include <optional>
 
 // Which setting; Config::Changed names it.
 enum class SettingId {
@@ -28,6 +31,10 @@ struct SettingKey {
     T fallback;                        // what a missing key reads as
     T (*read)(const QString& text);    // the stored text as a value; VbError where it is none
     QString (*write)(const T& value);  // the value as it is stored
+    // The values a number setting takes; none: any. Every place that takes
+    // such a value asks Accepts, and a stored value outside reads as none.
+    std::optional<ValueRange> range = std::nullopt;
+    bool Accepts(double value) const { return !range || range->contains(value); }
 };
 
 namespace SettingsCodec {
@@ -71,8 +78,11 @@ inline const SettingKey<QString> FirmwareName{SettingId::FirmwareName, "firmware
 // the four preferences of InitParams.
 inline const SettingKey<bool> AdvancedMode{
     SettingId::AdvancedMode, "Preferences", "AdvancedMode", false, &boolean, &trueFalse};
+// The minutes the brick waits before it switches itself off, 0 never; it
+// takes them in a byte.
 inline const SettingKey<Long> ShutDownTime{
-    SettingId::ShutDownTime, "Preferences", "ShutDownTime", 30, &longNumber, &longText};
+    SettingId::ShutDownTime, "Preferences", "ShutDownTime", 30, &longNumber, &longText, ValueRange{0, 255}};
+inline constexpr char ShutDownTimeRefusal[] = "The time must be between 0 and 255 minutes";
 inline const SettingKey<QString> TransmitPower{
     SettingId::TransmitPower, "Preferences", "TransmitPower", QStringLiteral("short"), &text, &text};
 inline const SettingKey<Integer> ConfirmDownload{

@@ -147,8 +147,10 @@ mdiMain* mdiMain::Instance()
 void mdiMain::ConnectNotifier()
 {
     Notifier* n = App().Notifier.get();
-    connect(n, &Notifier::ProjectRenamed, this,
-            [this](const QString& name) { setWindowTitle(QStringLiteral("RCX programming - ") + name); });
+    // Nothing is open until a project has a name.
+    connect(n, &Notifier::ProjectRenamed, this, [this](const QString& name) {
+        setWindowTitle(name.isEmpty() ? QStringLiteral("Programing RCX") : QStringLiteral("RCX programming - ") + name);
+    });
     connect(n, &Notifier::ProjectTypeChanged, this, &mdiMain::SetToolbarsForType);
     // The palette's motor tips tell what forward and backward mean on each port.
     connect(n, &Notifier::SetupChanged, this, &mdiMain::UpdateMotorTips);

@@ -97,8 +97,11 @@ void frmPreference::Form_Load()
 void frmPreference::cmdSave_Click()
 {
     const double value = vb::Val(txtShutDownTime->text());
-    if (value > 255) {
-        ShowMessage(QStringLiteral("Time cannot be more then 255"), MsgStyle::Exclamation);
+    if (!Setting::ShutDownTime.Accepts(value)) {
+        const double most = Setting::ShutDownTime.range->high;
+        ShowMessage(value > most ? QStringLiteral("Time cannot be more then ") + QString::number(most)
+                                 : QString::fromLatin1(Setting::ShutDownTimeRefusal),
+                    MsgStyle::Exclamation);
         txtShutDownTime->setFocus();
         txtShutDownTime->selectAll();
         return;
@@ -107,7 +110,7 @@ void frmPreference::cmdSave_Click()
     try {
         minutes = Variant(value).toLong();
     } catch (const VbError& e) {
-        // A number too far below zero for the store: refused like a too large one.
+        // Within the setting's range every number is one the store takes.
         ShowMessage(e.description(), MsgStyle::Exclamation);
         txtShutDownTime->setFocus();
         txtShutDownTime->selectAll();

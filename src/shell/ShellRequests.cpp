@@ -31,6 +31,11 @@ void ShellRequests::Install()
     mConnections[3] = connect(n, &Notifier::ListingRequested, this, &ShellRequests::ShowPreview);
 }
 
+int ShellRequests::Tell(const QString& text, int style, const QString& title)
+{
+    return App().Presenter->MsgBox(text, style, title);
+}
+
 void ShellRequests::setMainWindow(mdiMain* main)
 {
     mMain = main;

@@ -30,6 +30,8 @@ public:
     void DoEvents() override;
     OpenChoice ShowOpenDialog(Long openMode, Long objToOpen) override;
     void CloseProjectWindows() override;
+    // Shown through the program's presenter.
+    int Tell(const QString& text, int style, const QString& title = QString()) override;
 
     // The preview window while it is loaded, else nullptr.
     frmPreview* Preview() const;

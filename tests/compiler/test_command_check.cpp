@@ -3,12 +3,15 @@
 #include "CompilerFixture.h"
 
 #include "compiler/CommandCheck.h"
+#include "compiler/ProjectCompile.h"
 #include "compiler/Translate.h"
 #include "link/protocol/RcxLink.h"
 #include "link/vbrick/InProcessTower.h"
 #include "model/TaskFile.h"
 #include "support/LinkPorts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -114,22 +117,19 @@ TEST_F(CheckCommandTest, TextsOfTheCheck)
     EXPECT_TRUE(presenter.shown.isEmpty());
 }
 
-TEST_F(CheckCommandTest, ConversionFailureShowsMessageAndPasses)
+// What the check can't read is refused, with no message of its own: the
+// compile shows the refusal once, at the command's cell.
+TEST_F(CheckCommandTest, WhatCantBeReadIsRefusedWithoutAMessage)
 {
-    // A time unit that is neither a name nor a number can't be converted.
-    Cmd wait = Cmd("G_WAIT").p1(2, 5).time("Fortnight");
-    EXPECT_EQ(CheckCommand(App(), *wait.c, 1), QString());
-    ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_EQ(presenter.shown[0].text, QStringLiteral("Error:Type mismatch"));
-    EXPECT_EQ(presenter.shown[0].style, 48);
-}
-
-TEST_F(CheckCommandTest, MotorPortOutsideTheBrickShowsMessage)
-{
-    Cmd on = Cmd("M_ON").motors("5");
-    EXPECT_EQ(CheckCommand(App(), *on.c, 1), QString());
-    ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_EQ(presenter.shown[0].text, QStringLiteral("Error:Subscript out of range"));
+    const CheckCase cases[] = {
+        {"a time unit that is neither a name nor a number", Cmd("G_WAIT").p1(2, 5).time("Fortnight"), 1,
+         " -> ERROR: Invalid value"},
+        {"a motor port the brick does not have", Cmd("M_ON").motors("5"), 1, " -> ERROR: Invalid value"},
+        {"a motor list of letters", Cmd("M_ON").motors("a"), 1, " -> ERROR: Invalid value"},
+    };
+    for (const CheckCase& c : cases)
+        EXPECT_EQ(CheckCommand(App(), *c.command.c, c.kind), QString::fromLatin1(c.expected)) << c.name;
+    EXPECT_TRUE(presenter.shown.isEmpty());
 }
 
 struct ValidateCase {
@@ -146,8 +146,9 @@ TEST_F(CompilerTest, ValidateParamRanges)
         {"-5", "M_SETPWR", 0, false},
         {" 7 ", "M_SETPWR", 0, true},
         {"8", "M_SETPWR", 0, false},
-        {"-", "M_SETPWR", 0, true},  // a lone minus reads as 0
-        {"   ", "M_SETPWR", 0, true},
+        // No digit is no number: the download could not send it.
+        {"-", "M_SETPWR", 0, false},
+        {"   ", "M_SETPWR", 0, false},
         {"\t5", "M_SETPWR", 0, false},  // only blanks are trimmed
         {"5\n", "M_SETPWR", 0, false},
         {"1.5", "M_SETPWR", 0, false},
@@ -481,3 +482,116 @@ TEST_F(BoundsTest, AUserVariableOnACompilerScratchVariable)
 }
 
 }  // namespace
+
+namespace {
+
+// One command record of a task file at column 0, row 2, its fields written
+// as the file holds them (texts between quotes, numbers bare).
+struct FileCommand {
+    const char* key;
+    const char* motors = "";
+    const char* op = "-1";
+    const char* s1 = "-1";
+    const char* v1 = "-1";
+    const char* s2 = "-1";
+    const char* v2 = "-1";
+    const char* speed = "";
+    const char* time = "";
+};
+
+QByteArray recordOf(const FileCommand& c)
+{
+    QByteArray r = QByteArray("\"") + c.key + "\",\"" + c.motors + "\"," + c.op + "," + c.s1 + "," + c.v1 + "," +
+                   c.s2 + "," + c.v2 + ",\"Cmd\",\"\",1," + c.speed + ",0," + c.time + ",0,2\r\n";
+    const auto marker = [](const char* word) {
+        return QByteArray("\"") + word + "\",\"0\",0,0,0,0,0,\"0\",\"0\",0,0,0,0,0,0\r\n";
+    };
+    const QByteArray key(c.key);
+    if (key == "L_IF")
+        r += marker("Else") + marker("EndIf");
+    else if (key == "L_WHILE")
+        r += marker("EndWhile");
+    else if (key == "L_LOOP")
+        r += marker("EndLoop");
+    return r;
+}
+
+struct FileCase {
+    const char* name;
+    FileCommand command;
+    const char* refusal;
+};
+
+}  // namespace
+
+// A task file edited by hand, or damaged, can hold a text or a number out of
+// range wherever a command takes an operand. Read from the file, each such
+// command is refused at the check, with its cell, before anything is listed:
+// the compile never says OK of a command whose bytes it can't make.
+TEST_F(BoundsTest, OperandsReadFromAFileAreCheckedAsTheFramesCheckThem)
+{
+    const char* const invalid = " -> ERROR: Invalid value";
+    const FileCase cases[] = {
+        {"motor port the brick lacks", {"M_ON", "5"}, invalid},
+        {"motor duration unit of text", {"M_ON", "0", "-1", "2", "1", "-1", "-1", "", "\"Fortnight\""}, invalid},
+        {"motor duration count of text", {"M_FWD", "0", "-1", "2", "\"abc\"", "-1", "-1", "", "\"Second\""}, invalid},
+        {"motor duration random limit of text", {"M_RWD", "0", "-1", "4", "\"ten\"", "-1", "-1", "", "\"Tenth\""}, invalid},
+        {"speed of text", {"M_SETPWR", "0", "0", "-1", "-1", "2", "\"fast\""}, invalid},
+        {"speed of a fraction", {"M_SETPWR", "0", "0", "-1", "-1", "2", "\"2.5\""}, invalid},
+        {"speed out of range", {"M_SETPWR", "0", "0", "-1", "-1", "2", "9"},
+         " -> ERROR: Speed must be between 0 to 7"},
+        {"wait count of text", {"G_WAIT", "", "-1", "2", "\"abc\"", "-1", "-1", "", "\"Second\""}, invalid},
+        {"wait unit of text", {"G_WAIT", "", "-1", "2", "5", "-1", "-1", "", "\"Fortnight\""}, invalid},
+        {"wait too long", {"G_WAIT", "", "-1", "2", "400", "-1", "-1", "", "\"Second\""},
+         " -> ERROR: Too much time"},
+        {"sound of text", {"G_SOUND", "", "-1", "-1", "-1", "-1", "-1", "\"Hoot\""}, invalid},
+        {"tone count of text", {"G_SOUND", "", "-1", "2", "\"abc\"", "-1", "-1", "440", "\"Tenth\""}, invalid},
+        {"loop count of text", {"L_LOOP", "", "-1", "2", "\"abc\""}, invalid},
+        {"loop count of a blank", {"L_LOOP", "", "-1", "2", "\" \""}, invalid},
+        {"loop count beyond a short", {"L_LOOP", "", "-1", "2", "40000"}, invalid},
+        {"loop random limit beyond a byte", {"L_LOOP", "", "-1", "4", "300"}, invalid},
+        {"loop source of text", {"L_LOOP", "", "-1", "\"two\"", "3"}, invalid},
+        {"IF value of text", {"L_IF", "", "2", "0", "\"Count\"", "2", "\"abc\""}, invalid},
+        {"IF value beyond a short", {"L_IF", "", "2", "0", "\"Count\"", "2", "40000"}, invalid},
+        {"IF typed range of text", {"L_IF", "", "4", "0", "\"Count\"", "230", "\"a_b\""}, invalid},
+        {"WHILE first value of text", {"L_WHILE", "", "0", "2", "\"x\"", "2", "1"}, invalid},
+        {"VAR value of text", {"L_VAR", "", "8", "0", "\"Count\"", "2", "\"abc\""}, invalid},
+        {"VAR value beyond a short", {"L_VAR", "", "8", "0", "\"Count\"", "2", "40000"}, invalid},
+        {"message of text", {"L_SENDMESS", "", "-1", "2", "\"hi\""}, invalid},
+        {"message beyond a byte", {"L_SENDMESS", "", "-1", "2", "256"}, invalid},
+        {"transmit power of text", {"G_TXPOWER", "", "-1", "2", "\"far\""}, invalid},
+        {"transmit power named by nothing", {"G_TXPOWER", "", "-1", "210", "\"Medium\""}, invalid},
+        {"transmit power out of range", {"G_TXPOWER", "", "-1", "2", "2"}, invalid},
+        {"clock hours of text", {"G_WATCH", "", "-1", "-1", "\"noon\"", "-1", "0"}, invalid},
+        {"clock minutes out of range", {"G_WATCH", "", "-1", "-1", "12", "-1", "60"}, invalid},
+        {"display of text", {"G_DISPLAY", "", "-1", "2", "\"abc\""}, invalid},
+        {"display out of range", {"G_DISPLAY", "", "-1", "2", "7"}, " -> ERROR: RCX display must be between 0 to 6"},
+        {"datalog of a constant", {"L_DATALOG", "", "-1", "2", "5"}, invalid},
+        {"datalog source of text", {"L_DATALOG", "", "-1", "\"x\"", "\"Count\""}, invalid},
+        {"sensor type named by nothing", {"L_SENTYPE", "", "-1", "9", "\"Bumper\"", "140", "\"Nope\""}, invalid},
+        {"zero of a source of text", {"L_ZERO", "", "-1", "\"x\"", "\"Bumper\""}, invalid},
+    };
+    QTemporaryDir data;
+    App().DataFolder = data.path();
+    App().SetProjectName(QStringLiteral("Robot"));
+    QDir().mkpath(ProjectFolderPath());
+    TaskPtr task = addTask("Drive", 1);
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(TaskFilePath(QStringLiteral("Drive")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("0,0,1,\"Damaged\"\r\n\"G_PBOFF\",\"\",-1,-1,-1,-1,-1,\"Off\",\"\",1,,0,,0,1\r\n" +
+                   recordOf(c.command));
+        file.close();
+        task->Commands()->Clear();
+        ASSERT_NO_THROW(ReadTaskFile(*task));
+        ASSERT_EQ(task->Commands()->Count(), 2);
+        const CompileResult r = CompileProject(App());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.CompileError, QString::fromLatin1(c.refusal));
+        EXPECT_EQ(r.ErrorCell, ColKey(0, 2));
+        // The compile answers; it shows nothing itself.
+        EXPECT_TRUE(presenter.shown.isEmpty());
+        presenter.shown.clear();
+    }
+}

@@ -302,7 +302,6 @@ TEST_F(DownloadTest, ATranslationFailureCarriesItsTextToTheReport)
         const char* text;
     };
     const Case cases[] = {
-        {"a sound named by nothing", Cmd("G_SOUND").speed("Loud"), "Error: Type mismatch in DLCommands"},
         {"a variable operation without its word", Cmd("L_VAR").op(9).p1(0, "Count").p2(2, "1"),
          "Error: Subscript out of range in DLCommands"},
     };

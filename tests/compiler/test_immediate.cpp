@@ -203,7 +203,6 @@ TEST_F(ImmediateTest, FailuresEndTheWalkWithTheirMessage)
     } cases[] = {
         {Cmd("L_VAR").op(2).p1(0, "X").p2(2, 0), "Error: 11 Division by zero"},
         {Cmd("L_VAR").op(3).p1(0, "X").p2(2, 65000), "Error: 6 Overflow"},
-        {Cmd("L_IF").op(2).p1(2, 1).p2(2, 1).noBody(), "Error: 91 Object variable or With block variable not set"},
         {Cmd("L_IF").op(4).p1(2, 1).p2(230, "1_99999"), "Error: 6 Overflow"},
     };
     for (const auto& c : cases) {
@@ -456,6 +455,50 @@ TEST_F(ImmediateTest, ATickWaitsForARequestedSetupWindowAndForThePassUnderWay)
     EXPECT_EQ(inner, PcRun::Tick::Skipped);
     EXPECT_EQ(App().RunCycleEnded, False);
     EXPECT_EQ(pb.calls(), marks({1}));
+}
+
+// A block whose frame was closed with Ok but whose body window was never
+// opened has no grid: a run passes through it as through an empty body, as
+// the compile lists it, and goes on after it, tick after tick.
+TEST_F(ImmediateTest, BlocksWhoseBodyWasNeverOpenedRunAsEmptyBodies)
+{
+    const struct {
+        const char* name;
+        Cmd block;
+    } cases[] = {
+        {"IF that holds", Cmd("L_IF").op(2).p1(2, 1).p2(2, 1).noBody()},
+        {"IF that fails", Cmd("L_IF").op(2).p1(2, 1).p2(2, 2).noBody()},
+        {"IF on a range", Cmd("L_IF").op(4).p1(2, 3).p2(230, "1_5").noBody()},
+        {"WHILE that fails at once", Cmd("L_WHILE").op(0).p1(2, 1).p2(2, 5).noBody()},
+        {"LOOP of three", Cmd("L_LOOP").p1(2, 3).noBody()},
+        {"Infinite loop", Cmd("L_LOOP").p1(2, "Infinite loop").noBody()},
+    };
+    for (const auto& c : cases) {
+        restart();
+        TaskPtr task = addTask("Main", 1);
+        Cmd::place(*task->Commands(), 0, {c.block, mark(1)});
+        PcRun runner(App(), seams);
+        EXPECT_EQ(runner.tmrJoy_Timer(), PcRun::Tick::Passed) << c.name;
+        EXPECT_EQ(runner.tmrJoy_Timer(), PcRun::Tick::Passed) << c.name;
+        EXPECT_EQ(pb.calls(), marks({1, 1})) << c.name;
+        EXPECT_TRUE(presenter.shown.isEmpty()) << c.name;
+    }
+}
+
+// A WHILE that holds with no body goes round until the stop button.
+TEST_F(ImmediateTest, AWhileWithoutABodyThatHoldsRunsUntilStopped)
+{
+    TaskPtr task = addTask("Main", 1);
+    Cmd::place(*task->Commands(), 0, {Cmd("L_WHILE").op(2).p1(2, 1).p2(2, 1).noBody(), mark(1)});
+    onYield = [this] {
+        if (yields == 3)
+            App().StopRun = True;
+    };
+    PcRun runner(App(), seams);
+    runner.tmrJoy_Timer();
+    EXPECT_GE(yields, 3);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_FALSE(pb.calls().contains(marks({1}).first()));
 }
 
 TEST_F(ImmediateTest, APassThatFailsEndsTheRun)

@@ -232,14 +232,16 @@ std::vector<Door> doors()
         {"settings file", [](const Row& r) { return r.data + "/config/Quillomat.conf"; }, false,
          [](Row& r) { QDir().mkpath(r.data + "/config"); },
          [](Row& r) {
-             QSettingsStore store(r.data + "/config/Quillomat.conf", &r.presenter);
+             QSettingsStore store(r.data + "/config/Quillomat.conf",
+                                  [&r](const QString& t) { r.presenter.MsgBox(t, MsgStyle::Exclamation); });
              store.SaveSetting(QStringLiteral("Prefs"), QStringLiteral("Pace"), QStringLiteral("3"));
              return !store.refusal().isEmpty();
          }},
         {"settings lock file", [](const Row& r) { return r.data + "/config/Quillomat.conf.lock"; }, false,
          [](Row& r) { QDir().mkpath(r.data + "/config"); },
          [](Row& r) {
-             QSettingsStore store(r.data + "/config/Quillomat.conf", &r.presenter);
+             QSettingsStore store(r.data + "/config/Quillomat.conf",
+                                  [&r](const QString& t) { r.presenter.MsgBox(t, MsgStyle::Exclamation); });
              store.SaveSetting(QStringLiteral("Prefs"), QStringLiteral("Pace"), QStringLiteral("3"));
              return !store.refusal().isEmpty();
          }},

@@ -50,6 +50,10 @@ public:
 
     ICommandWindow* CreateDeskTop() override { return CreateDeskTopWindow(area).window; }
     void DoEvents() override { QCoreApplication::processEvents(); }
+    int Tell(const QString& text, int style, const QString& title = QString()) override
+    {
+        return App().Presenter->MsgBox(text, style, title);
+    }
 
 private:
     QObject listener;

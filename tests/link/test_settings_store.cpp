@@ -148,7 +148,7 @@ TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
         }
         c.make(c.at);
         NotedPresenter presenter;
-        QSettingsStore store(conf, &presenter);
+        QSettingsStore store(conf, [&presenter](const QString& t) { presenter.shown.append(t); });
         EXPECT_EQ(store.GetSetting("Preferences", "Pace", "7"), "7");
         store.SaveSetting("Preferences", "Pace", "3");
         store.SaveSetting("Preferences", "Step", "4");
@@ -178,7 +178,7 @@ TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
 TEST_F(SettingsStoreTest, ASettingsFileThatTurnsHostileIsLeftAlone)
 {
     NotedPresenter presenter;
-    QSettingsStore store(path(), &presenter);
+    QSettingsStore store(path(), [&presenter](const QString& t) { presenter.shown.append(t); });
     store.SaveSetting("com", "comport", "3");
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);

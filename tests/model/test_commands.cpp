@@ -253,10 +253,9 @@ TEST(RcxSetupData, PortIndexOutsideZeroToTwoFails)
         SCOPED_TRACE(bad);
         EXPECT_EQ(failureNumber([&] { rcx.PortMotor(bad); }), Err::SubscriptOutOfRange);
         EXPECT_EQ(failureNumber([&] { rcx.PortSensor(bad); }), Err::SubscriptOutOfRange);
-        EXPECT_EQ(failureNumber([&] { rcx.setPortMotor(bad, std::make_shared<clsMotor>()); }),
-                  Err::SubscriptOutOfRange);
-        EXPECT_EQ(failureNumber([&] { rcx.setPortSensor(bad, std::make_shared<clsSensor>()); }),
-                  Err::SubscriptOutOfRange);
+        const clsRcx& read = rcx;
+        EXPECT_EQ(failureNumber([&] { read.PortMotor(bad); }), Err::SubscriptOutOfRange);
+        EXPECT_EQ(failureNumber([&] { read.PortSensor(bad); }), Err::SubscriptOutOfRange);
     }
 }
 
@@ -265,7 +264,7 @@ TEST(RcxSetupData, PortCanBeReplaced)
     clsRcx rcx;
     auto m = std::make_shared<clsMotor>();
     m->Purpose = QStringLiteral("Wheel");
-    rcx.setPortMotor(2, m);
+    rcx.PortMotor(2) = m;
     EXPECT_EQ(rcx.PortMotor(2), m);
     auto s = std::make_shared<clsSensor>();
     rcx.PortSensor(0) = s;

@@ -1036,7 +1036,9 @@ TEST_F(ProjectFileTest, ANewProjectGetsItsFirstTaskAndTheSetUpWindow)
     EXPECT_EQ(windows.lastWindow()->owner, main.get());
     EXPECT_EQ(windows.openDialogCalls.size(), 1);
     EXPECT_EQ(windows.openDialogCalls[0].openMode, 1);
-    EXPECT_EQ(windows.projectReplacedCount, 1);
+    // Once shown as the first task is asked for, once made.
+    EXPECT_EQ(windows.projectReplacedCount, 2);
+    EXPECT_LT(windows.log.indexOf(QStringLiteral("ProjectReplaced()")), windows.log.indexOf(QStringLiteral("ShowOpenDialog(1,2)")));
     EXPECT_EQ(windows.log.last(), QStringLiteral("SetupRequested()"));
     EXPECT_LT(windows.log.indexOf(QStringLiteral("CreateDeskTop()")), windows.log.indexOf(QStringLiteral("SetupRequested()")));
     EXPECT_EQ(windows.pointers, (QList<int>{11, 0, 11, 0}));
@@ -1054,13 +1056,24 @@ TEST_F(ProjectFileTest, ANewProjectNotMadeLeavesTheOpenProjectAsItWas)
         QStringList log;
         QStringList messages;
     };
+    // The new project is shown (its name, an explorer without modules)
+    // while its first task is asked for; the project before is then shown
+    // again as it was, with its listing and under its own name.
+    const QStringList shown = QString::fromUtf8("PointerChanged(11)|PointerChanged(0)|ListingDropped()|SetupReplaced()|"
+                                                "ProjectRenamed(Fresh)|ProjectReplaced()|ProjectTypeChanged(0)|"
+                                                "SetupChanged()|MotorTypes(0,0,0)|ShowOpenDialog(1,2)")
+                                  .split(QLatin1Char('|'));
+    const QStringList putBack = QString::fromUtf8("ListingDropped()|SetupReplaced()|ProjectRenamed(Fresh)|"
+                                                  "ProjectReplaced()|ProjectTypeChanged(0)|SetupChanged()|"
+                                                  "MotorTypes(1,0,1)|ModuleAdded(Drive,1)|ModuleAdded(Arm,1)|"
+                                                  "ModuleAdded(Tâche,1)|ModuleAdded(Blink,5)|"
+                                                  "ModuleAdded(Beep twice,5)|ListingMade(run)")
+                                    .split(QLatin1Char('|'));
+    const QStringList closing{QStringLiteral("PointerChanged(11)"), QStringLiteral("CloseProjectWindows()")};
     const Case cases[] = {
-        {"the first task cancelled", false, false,
-         {QStringLiteral("PointerChanged(11)"), QStringLiteral("PointerChanged(0)"), QStringLiteral("ShowOpenDialog(1,2)")},
-         {}},
+        {"the first task cancelled", false, false, shown + putBack + QStringList{"ProjectRenamed(Robot)"}, {}},
         {"a window before that can't close", true, true,
-         {QStringLiteral("PointerChanged(11)"), QStringLiteral("PointerChanged(0)"), QStringLiteral("ShowOpenDialog(1,2)"),
-          QStringLiteral("PointerChanged(11)"), QStringLiteral("CloseProjectWindows()"), QStringLiteral("PointerChanged(0)")},
+         shown + closing + putBack + QStringList{"PointerChanged(0)", "ProjectRenamed(Robot)"},
          {QStringLiteral("48:Invalid procedure call or argument")}},
     };
     ASSERT_TRUE(openFixture());
@@ -1069,7 +1082,6 @@ TEST_F(ProjectFileTest, ANewProjectNotMadeLeavesTheOpenProjectAsItWas)
     const QString before = projectDump();
     const QStringList objectsBefore = keysFrom(app.ObjectList(), 1);
     ASSERT_TRUE(app.ObjectList().Exists(QStringLiteral("Second")));  // a time unit of the built-in set
-    const int explorerBefore = windows.addedModules.size();
     const clsTask* drive = app.TaskList().Item(QStringLiteral("Drive")).get();
     ASSERT_EQ(windows.windows.size(), 1u);
 
@@ -1088,7 +1100,7 @@ TEST_F(ProjectFileTest, ANewProjectNotMadeLeavesTheOpenProjectAsItWas)
         UndoProjectChoice(chosen);
 
         EXPECT_EQ(messages(), c.messages);
-        EXPECT_EQ(windows.log, c.log);
+        EXPECT_EQ(windows.log, c.log) << windows.log.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(projectDump(), before);
         EXPECT_EQ(keysFrom(app.ObjectList(), 1), objectsBefore);
         EXPECT_EQ(app.TaskList().Item(QStringLiteral("Drive")).get(), drive);
@@ -1098,7 +1110,6 @@ TEST_F(ProjectFileTest, ANewProjectNotMadeLeavesTheOpenProjectAsItWas)
         ASSERT_EQ(windows.windows.size(), 1u);
         EXPECT_FALSE(windows.lastWindow()->closed);
         EXPECT_EQ(windows.setupRequestedCount, 0);
-        EXPECT_EQ(windows.addedModules.size(), explorerBefore);
     }
 }
 
@@ -1507,6 +1518,14 @@ TEST_F(ProjectFileTest, OpeningTellsWhatHappensInOrder)
     const QStringList fresh{
         QStringLiteral("PointerChanged(11)"),
         QStringLiteral("PointerChanged(0)"),  // the dialog for the first task shows with the default pointer
+        // The main window shows the new project before its first task is asked for.
+        QStringLiteral("ListingDropped()"),
+        QStringLiteral("SetupReplaced()"),
+        QStringLiteral("ProjectRenamed(Robot)"),
+        QStringLiteral("ProjectReplaced()"),
+        QStringLiteral("ProjectTypeChanged(1)"),
+        QStringLiteral("SetupChanged()"),
+        QStringLiteral("MotorTypes(0,0,0)"),
         QStringLiteral("ShowOpenDialog(1,2)"),
         QStringLiteral("PointerChanged(11)"),
         QStringLiteral("CloseProjectWindows()"),
@@ -1540,7 +1559,7 @@ TEST_F(ProjectFileTest, OpeningTellsWhatHappensInOrder)
         windows.openAnswers = {{false, QStringLiteral("Main"), 2}};
         ASSERT_TRUE(OpenProject());
         EXPECT_TRUE(presenter.shown.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(windows.log, c.log);
+        EXPECT_EQ(windows.log, c.log) << windows.log.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -1,14 +1,18 @@
 #include "SetupFixture.h"
 
+#include "link/protocol/RcxLink.h"
+#include "link/vbrick/InProcessTower.h"
 #include "model/Config.h"
 #include "model/ProjectFile.h"
 #include "model/VbError.h"
 #include "setup/core/SetupService.h"
+#include "shell/Preferences.h"
 #include "support/GoneBrick.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -590,5 +594,45 @@ TEST_F(ToolsBrickGone, EachToolSaysWhatItsBrickDidNot)
             for (const ShownMessage& m : presenter.shown)
                 EXPECT_EQ(m.style, MsgStyle::Exclamation);
         }
+    }
+}
+
+// The brick's shut-down time has one range, its setting's: Preferences, the
+// set-up tool and the link take and refuse the same minutes.
+TEST_F(SetupTools, PreferencesTheToolAndTheLinkRefuseTheSameShutDownTimes)
+{
+    vbrick::SoftRcx brick;
+    vbrick::InProcessTower tower(brick);
+    RcxLink link(tower);
+    for (const int minutes : {-32768, -5, -1, 0, 1, 12, 255, 256, 1000}) {
+        SCOPED_TRACE(minutes);
+        const bool taken = minutes >= 0 && minutes <= 255;
+        const QString typed = QString::number(minutes);
+
+        presenter.shown.clear();
+        App().InitParams->setTimeToShutDown(99);
+        frmPreference preferences;
+        preferences.txtShutDownTime->setText(typed);
+        preferences.cmdSave_Click();
+        EXPECT_EQ(App().InitParams->TimeToShutDown(), taken ? minutes : 99);
+        EXPECT_EQ(presenter.shown.isEmpty(), taken);
+
+        RecordingControl recorder;
+        App().Ports = &recorder;
+        App().SetRcxInit(True);
+        presenter.shown.clear();
+        presenter.inputs = {typed};
+        BrickTools().PowerOff();
+        EXPECT_EQ(recorder.count(QStringLiteral("PBPowerDownTime")), taken ? 1 : 0);
+        App().Ports = nullptr;
+
+        bool sent = true;
+        try {
+            link.PBPowerDownTime(Integer(minutes));
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), Err::InvalidCall);
+            sent = false;
+        }
+        EXPECT_EQ(sent, taken);
     }
 }

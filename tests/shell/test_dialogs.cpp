@@ -416,7 +416,7 @@ TEST_F(PreferencesTest, LoadsTheFourPreferences)
     EXPECT_TRUE(d.chkPref[1]->isChecked());
 }
 
-TEST_F(PreferencesTest, SaveTakesTheNumericValueUpTo255)
+TEST_F(PreferencesTest, SaveTakesOnlyTheNumbersOfTheSettingsRange)
 {
     struct Case {
         const char* typed;
@@ -424,8 +424,8 @@ TEST_F(PreferencesTest, SaveTakesTheNumericValueUpTo255)
         Long saved;
     };
     const Case cases[] = {
-        {"255", false, 255}, {"256", true, 0}, {"-5", false, -5}, {"abc", false, 0},
-        {"12 minutes", false, 12}, {"7.5", false, 8},
+        {"255", false, 255}, {"256", true, 0}, {"-5", true, 0}, {"-1", true, 0}, {"abc", false, 0},
+        {"12 minutes", false, 12}, {"7.5", false, 8}, {"0", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -435,7 +435,9 @@ TEST_F(PreferencesTest, SaveTakesTheNumericValueUpTo255)
         d.txtShutDownTime->setText(QString::fromLatin1(c.typed));
         d.cmdSave_Click();
         if (c.refused) {
-            EXPECT_EQ(presenter.texts(), QStringList{"Time cannot be more then 255"});
+            EXPECT_EQ(presenter.texts(), QStringList{vb::Val(QString::fromLatin1(c.typed)) > 255
+                                                         ? "Time cannot be more then 255"
+                                                         : "The time must be between 0 and 255 minutes"});
             EXPECT_EQ(presenter.shown[0].style, 48);
             EXPECT_EQ(d.txtShutDownTime->selectedText(), d.txtShutDownTime->text());
             EXPECT_EQ(App().InitParams->TimeToShutDown(), 99);

@@ -101,6 +101,22 @@ TEST_F(JoyViewerTest, SwitchingToTheKeyboardTabForgetsEarlierKeys)
     EXPECT_EQ(joystick.keyQueries.last(), 250);
 }
 
+// Page Down shows as a double quote: a constant of that name would be cut
+// short in the project file, so it is refused as every typed name with one is.
+TEST_F(JoyViewerTest, AKeyShownAsADoubleQuoteMakesNoConstant)
+{
+    frmJoy* joy = show();
+    joystick.keys = {34};
+    joy->tmrJoy_Timer();
+    ASSERT_EQ(joy->txtKey->text(), QStringLiteral("\""));
+    const int count = App().ObjectList().Count();
+    joy->cmdAddToConst->click();
+    EXPECT_EQ(App().ObjectList().Count(), count);
+    EXPECT_EQ(App().RcxSetup().Dirty, False);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].text, QStringLiteral("Double quotes can't be used here"));
+}
+
 TEST_F(JoyViewerTest, NothingCapturedAddsNothing)
 {
     frmJoy* joy = show();

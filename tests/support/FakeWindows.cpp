@@ -124,6 +124,11 @@ FakeWindows::~FakeWindows()
         QObject::disconnect(c);
 }
 
+int FakeWindows::Tell(const QString& text, int style, const QString& title)
+{
+    return App().Presenter->MsgBox(text, style, title);
+}
+
 void FakeWindows::Install()
 {
     AppState& app = App();

@@ -183,6 +183,8 @@ public:
     void DoEvents() override;
     OpenChoice ShowOpenDialog(Long openMode, Long objToOpen) override;
     void CloseProjectWindows() override;
+    // Shown through the state's presenter, as the program's shell shows it.
+    int Tell(const QString& text, int style, const QString& title = QString()) override;
     std::function<void()> onCloseProjectWindows;  // runs inside CloseProjectWindows (a window that fails)
 
 private:

@@ -1,7 +1,7 @@
 #include "desktop/core/LogicFrame.h"
 
 #include "compiler/CommandCheck.h"
-#include "compiler/CommandRules.h"
+#include "model/CommandRules.h"
 #include "model/Twips.h"
 #include "model/AppState.h"
 #include "model/Messages.h"
@@ -388,45 +388,33 @@ void LogicFrame::LayOut(CommandKey key)
 
 void LogicFrame::cmbParam1_Click()
 {
-    try {
-        ComboChoice(cmbParam1);
-    } catch (const VbError&) {
-    }
+    ComboChoice(cmbParam1);
 }
 
 void LogicFrame::cmbParam2_Click()
 {
-    try {
-        ComboChoice(cmbParam2);
-    } catch (const VbError&) {
-    }
+    ComboChoice(cmbParam2);
 }
 
 void LogicFrame::cmbVar1_Click()
 {
-    try {
-        ComboChoice(cmbVar1);
-    } catch (const VbError&) {
-    }
+    ComboChoice(cmbVar1);
 }
 
 void LogicFrame::cmbTaskAndOp_Click()
 {
-    try {
-        ComboChoice(cmbTaskAndOp);
-        if (cmbTaskAndOp.Text.isEmpty() || !cmbVar1.Visible)
-            return;
-        const ComboItem* item = cmbTaskAndOp.SelectedItem();
-        if (!item)
-            return;
-        static const char* words[9] = {"", "", "With", "With", "Of", "Of", "With", "With", "To"};
-        const int code = int(vb::Val(item->Tag));
-        if (code >= 0 && code <= 8 && !item->Tag.isEmpty()) {
-            lblG.Caption = QString::fromLatin1(words[code]);
-            lblG.Width = CaptionWidth(lblG.Caption);
-            lblG.Left = cmbVar2.Left - lblG.Width - TwipX(4);
-        }
-    } catch (const VbError&) {
+    ComboChoice(cmbTaskAndOp);
+    if (cmbTaskAndOp.Text.isEmpty() || !cmbVar1.Visible)
+        return;
+    const ComboItem* item = cmbTaskAndOp.SelectedItem();
+    if (!item)
+        return;
+    static const char* words[9] = {"", "", "With", "With", "Of", "Of", "With", "With", "To"};
+    const int code = int(vb::Val(item->Tag));
+    if (code >= 0 && code <= 8 && !item->Tag.isEmpty()) {
+        lblG.Caption = QString::fromLatin1(words[code]);
+        lblG.Width = CaptionWidth(lblG.Caption);
+        lblG.Left = cmbVar2.Left - lblG.Width - TwipX(4);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "desktop/core/MotorFrame.h"
 
 #include "compiler/CommandCheck.h"
-#include "compiler/CommandRules.h"
+#include "model/CommandRules.h"
 #include "model/Twips.h"
 #include "model/AppState.h"
 #include "model/CommandCatalogue.h"
@@ -329,11 +329,8 @@ void MotorFrame::setChkTime(int value)
 
 void MotorFrame::cmbSound_Click()
 {
-    try {
-        ComboChoice(cmbSound);
-        setChkTime(cmbSound.SelectedItem() ? 1 : 0);
-    } catch (const VbError&) {
-    }
+    ComboChoice(cmbSound);
+    setChkTime(cmbSound.SelectedItem() ? 1 : 0);
 }
 
 void MotorFrame::cmbSound_KeyPress()
@@ -343,25 +340,23 @@ void MotorFrame::cmbSound_KeyPress()
 
 void MotorFrame::cmbTimeCount_Click()
 {
-    try {
-        ComboChoice(cmbTimeCount);
-        if (!cmbTimeCount.SelectedItem())
-            return;
-        const ObjectPtr o = FindObject(mApp.ObjectList(), cmbTimeCount.Text);
-        if (!o)
-            raiseError(Err::InvalidCall);
-        if (o->Source != OperandSource::Variable && o->Source != OperandSource::Random) {
-            cmbTime.Enabled = true;
-        } else {
-            SelectComboItem(cmbTime, QStringLiteral("Hundredth"));
-            cmbTime.Enabled = false;
-        }
-        if (o->Source == OperandSource::Random)
-            AskRandomLimit(*mApp.Presenter,
-                           QStringLiteral("Type a number between 1 to ") + QString::number(CommandRule::MaxWait),
-                           int(CommandRule::MaxWait), RandomLimit, cmbTimeCount);
-    } catch (const VbError&) {
+    ComboChoice(cmbTimeCount);
+    if (!cmbTimeCount.SelectedItem())
+        return;
+    // A heading, or an item whose named value has gone, changes nothing.
+    const ObjectPtr o = FindObject(mApp.ObjectList(), cmbTimeCount.Text);
+    if (!o)
+        return;
+    if (o->Source != OperandSource::Variable && o->Source != OperandSource::Random) {
+        cmbTime.Enabled = true;
+    } else {
+        SelectComboItem(cmbTime, QStringLiteral("Hundredth"));
+        cmbTime.Enabled = false;
     }
+    if (o->Source == OperandSource::Random)
+        AskRandomLimit(*mApp.Presenter,
+                       QStringLiteral("Type a number between 1 to ") + QString::number(CommandRule::MaxWait),
+                       int(CommandRule::MaxWait), RandomLimit, cmbTimeCount);
 }
 
 void MotorFrame::cmbTimeCount_KeyPress()
@@ -388,10 +383,7 @@ void MotorFrame::cmbSpeed_Click()
 
 void MotorFrame::cmbTime_Click()
 {
-    try {
-        ComboChoice(cmbTime);
-    } catch (const VbError&) {
-    }
+    ComboChoice(cmbTime);
 }
 
 // ---- Ok and Cancel

@@ -4,6 +4,7 @@
 #include "link/protocol/RcxPacket.h"
 #include "link/protocol/RcxRequests.h"
 #include "model/FirmwareImage.h"
+#include "model/SettingsKeys.h"
 #include "model/VbError.h"
 
 #include <QTimer>
@@ -114,7 +115,7 @@ void RcxLink::requireRange(int value, int low, int high)
         refuse();
 }
 
-void RcxLink::requireOperand(Long source, int value, std::initializer_list<int> allowed, int low, int high)
+void RcxLink::requireOperand(Long source, int value, std::initializer_list<int> allowed, ValueRange constant)
 {
     if (allowed.size() != 0 && std::find(allowed.begin(), allowed.end(), source) == allowed.end())
         refuse();
@@ -123,7 +124,7 @@ void RcxLink::requireOperand(Long source, int value, std::initializer_list<int> 
         refuse();
     requireRange(value, arguments->first, arguments->second);
     if (source == Src::Constant || source == Src::Random)
-        requireRange(value, low, high);
+        requireRange(value, constant);
 }
 
 std::uint8_t RcxLink::requireMotors(const QString& motors)
@@ -184,7 +185,7 @@ bool RcxLink::AlterDir(const QString& motors)
 bool RcxLink::SetPower(const QString& motors, Long source, Integer value)
 {
     const std::uint8_t mask = requireMotors(motors);
-    requireOperand(source, value, {Src::Variable, Src::Constant, Src::Random}, 0, 7);
+    requireOperand(source, value, {Src::Variable, Src::Constant, Src::Random}, CommandRule::MotorSpeed);
     return answered(req::outputPower(mask, int(source), value));
 }
 
@@ -304,7 +305,8 @@ void RcxLink::ClearSensorValue(Integer sensor)
 }
 bool RcxLink::PBPowerDownTime(Integer minutes)
 {
-    requireRange(minutes, 0, 255);
+    if (!Setting::ShutDownTime.Accepts(minutes))
+        refuse();
     return answered(req::powerDownTime(minutes));
 }
 bool RcxLink::PBTurnOff()
@@ -313,7 +315,7 @@ bool RcxLink::PBTurnOff()
 }
 bool RcxLink::PBTxPower(Integer power)
 {
-    requireRange(power, 0, 1);
+    requireRange(power, CommandRule::TransmitPower);
     return answered(req::transmitterRange(power));
 }
 bool RcxLink::PlaySystemSound(Integer sound)
@@ -323,25 +325,25 @@ bool RcxLink::PlaySystemSound(Integer sound)
 }
 bool RcxLink::PlayTone(Integer frequency, Integer duration)
 {
-    requireRange(frequency, 0, 32767);
-    requireRange(duration, 0, 255);
+    requireRange(frequency, 0, int(CommandRule::Short.high));
+    requireRange(duration, 0, int(CommandRule::MaxToneDuration));
     return answered(req::playTone(frequency, duration));
 }
 bool RcxLink::SelectDisplay(Long source, Integer value)
 {
     // 0 the watch, 1 to 3 the sensors, 4 to 6 the outputs.
-    requireOperand(source, value, {Src::Variable, Src::Constant}, 0, 6);
+    requireOperand(source, value, {Src::Variable, Src::Constant}, CommandRule::Display);
     return answered(req::setDisplay(int(source), value));
 }
 void RcxLink::SendPBMessage(Long source, Integer value)
 {
-    requireOperand(source, value, {Src::Variable, Src::Constant}, 0, 255);
+    requireOperand(source, value, {Src::Variable, Src::Constant}, CommandRule::Byte);
     send(req::sendMessage(int(source), value));
 }
 void RcxLink::SetWatch(Integer hours, Integer minutes)
 {
-    requireRange(hours, 0, 23);
-    requireRange(minutes, 0, 59);
+    requireRange(hours, CommandRule::Hours);
+    requireRange(minutes, CommandRule::Minutes);
     send(req::setWatch(hours, minutes));
 }
 void RcxLink::SetSensorMode(Integer sensor, Integer mode, Integer slope)
@@ -507,7 +509,7 @@ void RcxLink::Loop(Long source, Integer count)
     // goes as the counter's byte.
     requireOperand(source, count, {Src::Variable, Src::Constant, Src::Random});
     if (source == Src::Random)
-        requireRange(count, 0, 255);
+        requireRange(count, CommandRule::Byte);
     program().Loop(int(source), count);
 }
 void RcxLink::EndLoop() { program().EndLoop(); }

@@ -38,6 +38,7 @@
 #include "link/protocol/RcxPacket.h"
 #include "link/protocol/RcxTransport.h"
 #include "model/Phantom.h"
+#include "model/CommandRules.h"
 
 #include <QObject>
 
@@ -156,11 +157,12 @@ private:
     // Fails with 5; inside a module the module is spoiled.
     [[noreturn]] void refuse();
     void requireRange(int value, int low, int high);
+    void requireRange(int value, ValueRange range) { requireRange(value, int(range.low), int(range.high)); }
     // The source is one of those allowed (no list: any of the brick's) and
     // its argument one the brick has: a variable, timer, output or sensor
-    // that exists, a constant or random limit within [low, high].
-    void requireOperand(Long source, int value, std::initializer_list<int> allowed = {}, int low = -32768,
-                        int high = 32767);
+    // that exists, a constant or random limit within the range.
+    void requireOperand(Long source, int value, std::initializer_list<int> allowed = {},
+                        ValueRange constant = CommandRule::Short);
     // The mask of a motor list that holds only the ports 0 to 2.
     std::uint8_t requireMotors(const QString& motors);
     // An If or a While inside a module: a relation 0 to 3 between two operands.

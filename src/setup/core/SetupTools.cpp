@@ -123,8 +123,8 @@ void BrickTools::PowerOff()
         if (answer.isEmpty())
             return;
         const double minutes = vb::Val(answer);
-        if (minutes < 0 || minutes > 255) {
-            ShowMessage(QStringLiteral("The time must be between 0 and 255 minutes"), MsgStyle::Exclamation);
+        if (!Setting::ShutDownTime.Accepts(minutes)) {
+            ShowMessage(QString::fromLatin1(Setting::ShutDownTimeRefusal), MsgStyle::Exclamation);
             return;
         }
         const Integer sent = vb::CInt(minutes);

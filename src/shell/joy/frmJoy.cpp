@@ -1,6 +1,7 @@
 #include "shell/joy/frmJoy.h"
 
 #include "model/AppState.h"
+#include "model/Records.h"
 #include "model/Messages.h"
 #include "model/NamedValues.h"
 #include "shell/MainWindow.h"
@@ -275,10 +276,17 @@ void frmJoy::cmdAddToConst_Click()
 {
     if (txtKey->text().isEmpty())
         return;
+    // The name is kept between quotes in the project file: a key shown as a
+    // double quote would cut it short there.
+    const QString name = QStringLiteral("Keyboard-") + txtKey->text();
+    if (const QString refusal = StoredTextRefusal(name, TextField::Quoted); !refusal.isEmpty()) {
+        ShowMessage(refusal, MsgStyle::Exclamation);
+        return;
+    }
     AppState& a = App();
     a.SetSetupDirty(True);
     try {
-        AddNamedValue(QStringLiteral("Keyboard-") + txtKey->text(), OperandSource::UserConstant,
+        AddNamedValue(name, OperandSource::UserConstant,
                       Variant(lblValue->text()).toLong(), 0);
     } catch (const VbError& e) {
         if (e.number() != Err::DuplicateKey)

@@ -13,9 +13,11 @@ Long numberOf(const QString& text)
     return Long(vb::Val(vb::Trim(text)));
 }
 
+// A name of digits, or of blanks or a lone minus alone, holds no letter.
 bool countsAsNumber(const AppState& app, const QString& name)
 {
-    return ValidateParam(app, Variant(name), CommandKey::None);
+    const QString t = vb::Trim(name);
+    return t.isEmpty() || t == QLatin1String("-") || ValidateParam(app, Variant(name), CommandKey::None);
 }
 
 bool validValue(const AppState& app, const QString& text)
