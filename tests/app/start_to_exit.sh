@@ -94,6 +94,9 @@ pilot="$QUILLOMAT_DATA/Projects/Pilot.dir"
 
 # ---- the program's windows
 
+# Gives a window the keyboard's focus (nothing once it is gone).
+focus() { timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null; }
+
 # The id of the first visible window whose title matches; nothing when there is none.
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 has_window() { [ -n "$(window "$1")" ]; }
@@ -117,7 +120,7 @@ choose_project() {
     local type=$1 name=$2 dialog X Y WIDTH HEIGHT SCREEN WINDOW
     await has_window '^Quillo Mat: Open$' || fail "the open/new dialog did not show"
     dialog=$(window '^Quillo Mat: Open$')
-    xdotool windowfocus --sync "$dialog"
+    focus "$dialog"
     xdotool key ctrl+Tab
     # The dialog keeps the type chosen last: it is chosen each time.
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
@@ -128,7 +131,7 @@ choose_project() {
     fi
     xdotool key Return
     await has_window "^RCX programming - $name\$" || fail "the project $name did not open"
-    xdotool windowfocus --sync "$(window "^RCX programming - $name\$")"
+    focus "$(window "^RCX programming - $name\$")"
 }
 
 # Answers the next message box of the program (its title is the program's
@@ -137,10 +140,15 @@ answer_box() {
     local box
     await has_window '^Quillomat$' || fail "no message box came: $1"
     box=$(window '^Quillomat$')
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    xdotool key Return
     gone() { ! xdotool search --onlyvisible --name '^Quillomat$' 2>/dev/null | grep -qx "$box"; }
-    await gone || fail "the message box did not go: $1"
+    # A key that reached the box before it had the focus is pressed again.
+    answered() {
+        if focus "$box"; then
+            xdotool key Return
+        fi
+        await 5 gone
+    }
+    await answered || fail "the message box did not go: $1"
 }
 
 lock_of() { echo "$1/.quillomat.lock"; }
