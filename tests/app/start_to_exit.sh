@@ -87,6 +87,13 @@ mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QUILLOMAT_DATA="$work/data" QT_QPA_PLATFORM=xcb
 unset XDG_CONFIG_HOME XDG_DATA_HOME
+# In the sanitizer build: the keyboard library of the X connection copies the
+# keymap's names with strndup from replies that hold them without a closing
+# zero, which strict string checks take for a read past the reply (it reads
+# only the length it is given). The other checks stay as the suite sets them.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 mkdir -p "$QUILLOMAT_DATA"
 cp -r "$fixtures/Projects" "$QUILLOMAT_DATA/"
 rover="$QUILLOMAT_DATA/Projects/Rover.dir"
@@ -131,6 +138,9 @@ choose_project() {
     fi
     xdotool key Return
     await has_window "^RCX programming - $name\$" || fail "the project $name did not open"
+    # The title changes part way through the opening, which lets the events
+    # run as it shows its windows: the user's next click waits for its end.
+    await settled || fail "the program did not settle after opening $name"
     focus "$(window "^RCX programming - $name\$")"
 }
 
@@ -149,6 +159,19 @@ answer_box() {
         await 5 gone
     }
     await answered || fail "the message box did not go: $1"
+}
+
+# True once the program's main thread has slept (waiting for events) through
+# five looks in a row, a tenth of a second apart: it is done with what it was
+# doing and waits for the user.
+settled() {
+    local calm=0 state
+    while [ "$calm" -lt 5 ]; do
+        state=$(awk '{ print $3 }' "/proc/$program_pid/task/$program_pid/stat" 2>/dev/null) || return 1
+        [ "$state" = S ] || return 1
+        calm=$((calm + 1))
+        sleep 0.1
+    done
 }
 
 lock_of() { echo "$1/.quillomat.lock"; }
