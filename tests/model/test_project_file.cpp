@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -1860,7 +1861,10 @@ TEST_F(ProjectFileTest, ALockThatIsNoRegularFileIsNeverOpened)
 // A sub changed on disk since this copy read or wrote it is not replaced
 // without asking: the lock lost and another copy's save meanwhile, or two
 // projects open in two copies that share the sub. The question names the
-// file; its default keeps the other copy's work.
+// file; its default keeps the other copy's work, and the save says which
+// file it kept. A sub not changed here is neither written nor asked about,
+// whatever is on disk; nor is one whose file was only touched or written
+// again with the same bytes.
 TEST_F(ProjectFileTest, ASubChangedOnDiskIsNotReplacedWithoutAsking)
 {
     ASSERT_TRUE(openFixture());
@@ -1868,10 +1872,11 @@ TEST_F(ProjectFileTest, ASubChangedOnDiskIsNotReplacedWithoutAsking)
     const QString lockFile = projectFolder() + QStringLiteral("/.quillomat.lock");
     const QString blink = subPath(QStringLiteral("Blink"));
     SubPtr sub = app.SubList().Item(QStringLiteral("Blink"));
-    // Another copy's save of the sub: its file rewritten.
+    // Another copy's save of the sub: its file rewritten with another title.
+    int saves = 0;
     auto otherCopySaves = [&] {
         QByteArray bytes = readFile(blink);
-        bytes.replace(0, bytes.indexOf("\r\n"), "0,1,1,\"other\"");  // its header: another title
+        bytes.replace(0, bytes.indexOf("\r\n"), "0,1,1,\"other " + QByteArray::number(++saves) + '"');
         const QString away = blink + QStringLiteral(".new");
         writeFile(away, bytes);
         EXPECT_TRUE(QFile::remove(blink));
@@ -1890,25 +1895,53 @@ TEST_F(ProjectFileTest, ASubChangedOnDiskIsNotReplacedWithoutAsking)
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("its file Blink.sub has changed on disk")));
     EXPECT_EQ(readFile(blink), theirs);
 
-    // Two projects in two copies share the sub: each save of it here asks,
-    // and Enter or Esc (the default, No) keeps the other's.
+    // Two projects in two copies share the sub. Not changed here, it is left
+    // as the other copy saved it, unasked, while the rest is saved.
     ASSERT_TRUE(OpenProject());
     sub = app.SubList().Item(QStringLiteral("Blink"));
     theirs = otherCopySaves();
+    app.SetProgramNumber(4);
+    presenter.shown.clear();
+    EXPECT_TRUE(SaveProject());
+    EXPECT_TRUE(presenter.shown.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFile(blink), theirs);
+    EXPECT_TRUE(readFile(projectPath()).startsWith("0\r\n4\r\n"));
+    // Merely touched, or written again with the same bytes: no question.
+    ASSERT_TRUE(OpenProject());
+    sub = app.SubList().Item(QStringLiteral("Blink"));
+    const struct timespec later[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(blink).constData(), later, 0), 0);
+    theirs = readFile(blink);
+    ASSERT_TRUE(QFile::remove(blink));
+    writeFile(blink, theirs);
     sub->mTitle = QStringLiteral("mine");
+    presenter.shown.clear();
+    EXPECT_TRUE(SaveSub(*sub));
+    EXPECT_TRUE(presenter.shown.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(readFile(blink).contains("\"mine\""));
+
+    // Changed both here and there: each save of it here asks, and Enter or
+    // Esc (the default, No) keeps the other's; the project's save says so.
+    theirs = otherCopySaves();
+    sub->mTitle = QStringLiteral("mine again");
     const QString question = QStringLiteral("The file %1 has changed on disk since it was opened or saved here, "
                                             "maybe by another copy of the program.\r\nReplace it with the version "
                                             "here? No keeps the file on disk as it is.")
                                  .arg(blink);
+    const QString kept = QStringLiteral("The file %1 was kept as it is on disk: the changes made to it here are not "
+                                        "saved. The rest of the project Robot is saved.")
+                             .arg(blink);
     const QMap<QString, QByteArray> files = filesBelow(folder());
     for (const int answer : {int(MsgResult::No), int(MsgResult::Cancel)}) {
         presenter.shown.clear();
         presenter.answers = {answer};
         EXPECT_FALSE(SaveProject());
-        ASSERT_EQ(presenter.shown.size(), 1);
+        ASSERT_EQ(presenter.shown.size(), 2);
         EXPECT_EQ(presenter.shown[0].text, question);
         EXPECT_EQ(presenter.shown[0].style, MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2);
-        EXPECT_EQ(filesBelow(folder()), files);  // nothing of the project written either
+        EXPECT_EQ(presenter.shown[1].text, kept);
+        EXPECT_EQ(filesBelow(folder()), files);  // nothing else had changed
+        EXPECT_EQ(sub->Dirty, True);             // still to be saved
         presenter.shown.clear();
         presenter.answers = {answer};
         EXPECT_FALSE(SaveSub(*sub));
@@ -1920,8 +1953,8 @@ TEST_F(ProjectFileTest, ASubChangedOnDiskIsNotReplacedWithoutAsking)
     presenter.answers = {MsgResult::Yes};
     EXPECT_TRUE(SaveProject());
     EXPECT_EQ(presenter.shown.size(), 1);
-    EXPECT_TRUE(readFile(blink).contains("\"mine\"")) << readFile(blink).left(200).toStdString();
-    sub->mTitle = QStringLiteral("mine again");
+    EXPECT_TRUE(readFile(blink).contains("\"mine again\"")) << readFile(blink).left(200).toStdString();
+    sub->mTitle = QStringLiteral("mine once more");
     presenter.shown.clear();
     EXPECT_TRUE(SaveSub(*sub));
     EXPECT_TRUE(presenter.shown.isEmpty());
