@@ -1,5 +1,5 @@
 // One copy of the program's project and settings work, driven line by line
-// through its standard input, for the tests that run two copies side by side
+// through its standard input (a command's words apart by tabs), for the tests that run two copies side by side
 // against one data folder. Each command is answered with one line: "= " and
 // the result, then the messages shown meanwhile, each after " | ". A question
 // asked while "interactive" is on goes out as "? " and its text, and waits
@@ -13,6 +13,7 @@
 #include "model/ProjectFile.h"
 #include "model/ProjectLock.h"
 #include "model/TaskFile.h"
+#include "model/VbError.h"
 
 #include <QCoreApplication>
 
@@ -90,10 +91,11 @@ int main(int argc, char** argv)
     copy.install();
     for (;;) {
         const QString line = readLine();
-        const QStringList w = line.split(QLatin1Char(' '));
+        const QStringList w = line.split(QLatin1Char('\t'));
         const QString cmd = w.value(0);
         AppState& app = App();
         QString result = QStringLiteral("1");
+        try {
         if (cmd == QLatin1String("data")) {
             copy.data = w.value(1);
             app.DataFolder = copy.data;
@@ -116,7 +118,8 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("open")) {
             app.SetProjectName(w.value(1));
             app.ProjectAction = 1;
-            result = QString::number(OpenProject()) + QStringLiteral(" ro=") + QString::number(app.ProjectReadOnly ? 1 : 0);
+            const bool opened = OpenProject();
+            result = QString::number(opened) + QStringLiteral(" ro=") + QString::number(App().ProjectReadOnly ? 1 : 0);
         } else if (cmd == QLatin1String("new")) {
             app.SetProjectName(w.value(1));
             app.ProjectAction = 2;
@@ -124,7 +127,7 @@ int main(int argc, char** argv)
             result = QString::number(OpenProject());
         } else if (cmd == QLatin1String("title")) {
             // title task|sub <module> <text>: the module's title changed here
-            const QString text = w.mid(3).join(QLatin1Char(' '));
+            const QString text = w.value(3);
             if (w.value(1) == QLatin1String("task")) {
                 TaskPtr t = app.TaskList().Item(w.value(2));
                 t->mTitle = text;
@@ -134,6 +137,12 @@ int main(int argc, char** argv)
                 s->mTitle = text;
                 s->Dirty = True;
             }
+        } else if (cmd == QLatin1String("show")) {
+            // show <sub>: the title of the sub as this copy holds it
+            SubPtr s = app.SubList().Item(w.value(1));
+            result = s ? s->mTitle : QStringLiteral("<none>");
+        } else if (cmd == QLatin1String("pid")) {
+            result = QString::number(QCoreApplication::applicationPid());
         } else if (cmd == QLatin1String("program")) {
             app.SetProgramNumber(Integer(w.value(1).toInt()));
         } else if (cmd == QLatin1String("save")) {
@@ -144,7 +153,7 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("settings")) {
             copy.settings = std::make_unique<QSettingsStore>(w.value(1), &copy.presenter);
         } else if (cmd == QLatin1String("set")) {
-            copy.settings->SaveSetting(w.value(1), w.value(2), w.mid(3).join(QLatin1Char(' ')));
+            copy.settings->SaveSetting(w.value(1), w.value(2), w.value(3));
         } else if (cmd == QLatin1String("get")) {
             result = copy.settings->GetSetting(w.value(1), w.value(2), QStringLiteral("<none>"));
         } else if (cmd == QLatin1String("quit")) {
@@ -154,6 +163,9 @@ int main(int argc, char** argv)
             return 0;
         } else {
             result = QStringLiteral("0 unknown command ") + cmd;
+        }
+        } catch (const VbError& e) {
+            result = QStringLiteral("0 failure ") + e.description();
         }
         say(copy.reply(result));
     }
