@@ -236,6 +236,33 @@ int writeAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
+// Reads the open file to its end: the bytes its size promises and one more
+// in the first read, then whatever it has beyond them (a file that grew, or
+// one whose size is not known), never more than one byte over `largest`. 0,
+// or the system's error number of the read that failed.
+int readAllFrom(int fd, qint64 size, qint64 largest, QByteArray& data)
+{
+    data.resize(qsizetype(std::min(size, largest) + 1));
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > largest)
+                break;
+            data.resize(qsizetype(std::min<qint64>(largest + 1, std::max<qint64>(2 * qint64(got), 4096))));
+        }
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+    }
+    data.resize(got);
+    return 0;
+}
+
 // True when the regular file at path holds exactly these bytes. It is opened
 // as the reader opens a file, without waiting and not through a link.
 bool holdsBytes(const QString& path, const QByteArray& bytes)
@@ -247,17 +274,8 @@ bool holdsBytes(const QString& path, const QByteArray& bytes)
     if (::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
         return false;
     // One byte more than expected is asked for: a file that grew since holds more.
-    QByteArray data(bytes.size() + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(d.fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += qsizetype(n);
-    }
-    return got == bytes.size() && std::memcmp(data.constData(), bytes.constData(), size_t(got)) == 0;
+    QByteArray data;
+    return readAllFrom(d.fd, st.st_size, bytes.size(), data) == 0 && data == bytes;
 }
 
 // The file a write goes to first: ".qm-" and six letters in the target's
@@ -350,23 +368,11 @@ disk::Digest digestAt(int folder, const QByteArray& name, const QString& fileNam
     qint64 largest = 0;
     for (const FileKind kind : {FileKind::Project, FileKind::Task, FileKind::DatalogList, FileKind::Settings})
         largest = std::max(largest, LargestFile(kind));
-    if (st.st_size > largest)
+    QByteArray data;
+    if (const int code = readAllFrom(d.fd, st.st_size, largest, data); code != 0)
+        raiseFileError(DeviceIoError, fileName, systemErrorText(code));
+    if (data.size() > largest)
         return {qint64(st.st_size), 0, 0};
-    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == data.size())
-            data.resize(2 * got + 4096);
-        const ssize_t n = ::read(d.fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            raiseFileError(DeviceIoError, fileName, systemErrorText(errno));
-        if (n == 0)
-            break;
-        got += qsizetype(n);
-    }
-    data.resize(got);
     return disk::DigestOf(data);
 }
 
@@ -581,28 +587,11 @@ QByteArray ReadWholeFile(const QString& path, FileKind kind)
         raiseError(Err::PathFileAccess);
     checkReadable(st, kind);
 
-    // The bytes the file's size promises and one more in the first read, then
-    // whatever it has beyond them (a file that grew, or one whose size is not
-    // known), never more than one byte over the kind's largest size.
-    const qint64 largest = LargestFile(kind);
-    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == data.size()) {
-            if (got > largest)
-                raiseError(Err::PathFileAccess, tooLargeText(kind));
-            data.resize(qsizetype(std::min<qint64>(largest + 1, std::max<qint64>(2 * qint64(got), 4096))));
-        }
-        const ssize_t n = ::read(d.fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            raiseError(DeviceIoError);
-        if (n == 0)
-            break;
-        got += qsizetype(n);
-    }
-    data.resize(got);
+    QByteArray data;
+    if (readAllFrom(d.fd, st.st_size, LargestFile(kind), data) != 0)
+        raiseError(DeviceIoError);
+    if (data.size() > LargestFile(kind))
+        raiseError(Err::PathFileAccess, tooLargeText(kind));
     return data;
 }
 
@@ -855,18 +844,12 @@ QByteArray ReadUserFile(const QString& path, FileKind kind, QString& refusal, QS
     }
     if (link)
         writeTo = handlePath(d.fd);
-    QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(d.fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += qsizetype(n);
-    }
-    data.resize(got);
-    return data;
+    QByteArray data;
+    if (const int code = readAllFrom(d.fd, st.st_size, LargestFile(kind), data); code != 0)
+        refusal = QStringLiteral("%1: %2").arg(systemErrorText(code), fileName);
+    else if (data.size() > LargestFile(kind))
+        refusal = tooLargeText(kind) + QStringLiteral(": ") + fileName;
+    return refusal.isEmpty() ? data : QByteArray();
 }
 
 void MakeNewFolder(const QString& path)

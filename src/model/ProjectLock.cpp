@@ -162,6 +162,17 @@ bool ProjectFolderLock::held() const
            lockFileContent(mPath) == mContent;
 }
 
+void LockAttempt::taken(const QString& at, int fd, const QByteArray& content)
+{
+    std::shared_ptr<ProjectFolderLock> held(new ProjectFolderLock);
+    held->mPath = at;
+    held->mFd = fd;
+    held->mStamp = disk::LinkStampOf(at);
+    held->mContent = content;
+    outcome = Taken;
+    lock = std::move(held);
+}
+
 LockAttempt TakeProjectLock(const QString& projectFolder)
 {
     LockAttempt attempt;
@@ -181,13 +192,7 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
                 attempt.outcome = LockAttempt::NoLock;
                 return attempt;
             }
-            std::shared_ptr<ProjectFolderLock> lock(new ProjectFolderLock);
-            lock->mPath = path;
-            lock->mFd = fd;
-            lock->mStamp = disk::LinkStampOf(path);
-            lock->mContent = content;
-            attempt.outcome = LockAttempt::Taken;
-            attempt.lock = std::move(lock);
+            attempt.taken(path, fd, content);
             return attempt;
         }
         if (entry != disk::Entry::File) {
@@ -206,14 +211,8 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
             mine->mStamp.device == found.device && lines == mine->mContent) {
             // The very file this copy made for the open project, its folder
             // renamed by hand meanwhile: the lock moves with it to this place.
-            std::shared_ptr<ProjectFolderLock> lock(new ProjectFolderLock);
-            lock->mPath = path;
-            lock->mFd = mine->mFd;
-            lock->mStamp = found;
-            lock->mContent = mine->mContent;
+            attempt.taken(path, mine->mFd, mine->mContent);
             mine->mFd = -1;
-            attempt.outcome = LockAttempt::Taken;
-            attempt.lock = std::move(lock);
             return attempt;
         }
         // Taken over in one step, the lock on the file: of two copies that
@@ -247,13 +246,7 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
             disk::CloseHeldFile(fd);
             continue;
         }
-        std::shared_ptr<ProjectFolderLock> lock(new ProjectFolderLock);
-        lock->mPath = path;
-        lock->mFd = fd;
-        lock->mStamp = disk::LinkStampOf(path);
-        lock->mContent = content;
-        attempt.outcome = LockAttempt::Taken;
-        attempt.lock = std::move(lock);
+        attempt.taken(path, fd, content);
         return attempt;
     }
     attempt.outcome = LockAttempt::NoLock;

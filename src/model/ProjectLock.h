@@ -33,6 +33,7 @@ public:
 
 private:
     friend LockAttempt TakeProjectLock(const QString& projectFolder);
+    friend struct LockAttempt;
     ProjectFolderLock() = default;
 
     QString mPath;
@@ -59,6 +60,8 @@ struct LockAttempt {
 
     // The project can't be saved here while it has this lock.
     bool readOnly() const { return outcome == HeldByCopy || outcome == OtherHost || outcome == Unusable; }
+    // Taken: the lock file at `at`, held open as `fd`, holding `content`.
+    void taken(const QString& at, int fd, const QByteArray& content);
 };
 
 // Takes the lock of a project's folder. A lock that no living copy on this
