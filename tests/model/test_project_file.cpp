@@ -16,6 +16,8 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -1994,4 +1996,66 @@ TEST_F(ProjectFileTest, ANameAtTheFileSystemsLimitSavesAgainAndAgain)
     EXPECT_EQ(app.TaskList().Count(), 2);
     EXPECT_EQ(QDir(QFileInfo(project).path()).entryList({QStringLiteral(".qm-*")}, QDir::Hidden | QDir::Files),
               QStringList());
+}
+
+// A save's new file left by a copy killed as it wrote (".qm-" and six
+// letters) goes when its folder is next opened or saved, unless a living
+// copy still holds it; nothing else of that look is touched, nor opened
+// where it is no regular file.
+TEST_F(ProjectFileTest, ASavesFileLeftByAKilledCopyGoesWhenItsFolderIsOpenedOrSaved)
+{
+    copyTree(fixtureFolder(), folder());
+    QTemporaryDir outsideDir;
+    const QString victim = outsideDir.filePath(QStringLiteral("victim"));
+    writeFile(victim, "outside\n");
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(const QString&)> make;
+        bool goes;
+    };
+    int held = -1;
+    const Case cases[] = {
+        {"left by a killed save", ".qm-aB3dE9", [](const QString& p) { writeFile(p, QByteArray(4000, 'x')); }, true},
+        {"empty, left as it was made", ".qm-000000", [](const QString& p) { writeFile(p, QByteArray()); }, true},
+        {"held by a living copy's save", ".qm-living",
+         [&](const QString& p) {
+             writeFile(p, "half");
+             held = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+             ASSERT_EQ(::flock(held, LOCK_EX), 0);
+         },
+         false},
+        {"a FIFO of that name", ".qm-fifo00",
+         [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }, false},
+        {"a link of that name", ".qm-link00", [&](const QString& p) { ASSERT_TRUE(QFile::link(victim, p)); },
+         false},
+        {"a shorter name", ".qm-abc", [](const QString& p) { writeFile(p, "mine"); }, false},
+        {"the user's own file", "notes.qm-abcdef", [](const QString& p) { writeFile(p, "mine"); }, false},
+    };
+    for (const QString& where : {projectFolder(), folder() + QStringLiteral("/Subs")}) {
+        for (const bool bySave : {false, true}) {
+            SCOPED_TRACE((where + (bySave ? QStringLiteral(", saved") : QStringLiteral(", opened"))).toStdString());
+            if (bySave) {
+                App().ProjectAction = 1;
+                ASSERT_TRUE(OpenProject());
+            }
+            for (const Case& c : cases)
+                c.make(where + QLatin1Char('/') + QLatin1String(c.name));
+            if (bySave) {
+                App().SetProgramNumber(3);
+                ASSERT_TRUE(SaveProject()) << messages().join(QLatin1Char('\n')).toStdString();
+            } else {
+                App().ProjectAction = 1;
+                ASSERT_TRUE(OpenProject()) << messages().join(QLatin1Char('\n')).toStdString();
+            }
+            for (const Case& c : cases) {
+                const QString path = where + QLatin1Char('/') + QLatin1String(c.name);
+                EXPECT_EQ(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !c.goes) << c.what;
+                QFile::remove(path);
+            }
+            ::close(held);
+            held = -1;
+            EXPECT_EQ(readFile(victim), QByteArray("outside\n"));
+        }
+    }
 }
