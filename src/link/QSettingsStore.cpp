@@ -310,10 +310,10 @@ void QSettingsStore::SaveSetting(const QString& section, const QString& key, con
                 return;
             setIn(onDisk, section, key, value);
             disk::MakeFolders(writeTo.section(QLatin1Char('/'), 0, -2));
-            disk::Digest found;
-            const disk::Digest expected = bytes.isEmpty() && disk::EntryAt(writeTo) == disk::Entry::None
-                                              ? disk::Digest{}
-                                              : disk::DigestOf(bytes);
+            disk::Content found;
+            const disk::Content expected = bytes.isEmpty() && disk::EntryAt(writeTo) == disk::Entry::None
+                                              ? disk::Content{}
+                                              : disk::ContentOf(bytes);
             if (disk::ReplaceFileIf(writeTo, WriteIni(onDisk), expected, found) != disk::Replaced::Changed) {
                 mEntries = onDisk;
                 return;

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -347,10 +346,10 @@ int moveInto(int folder, const QByteArray& from, const QByteArray& to, bool repl
     return 0;
 }
 
-// The digest of the regular file at the name in the folder, read as the
+// What the regular file at the name in the folder holds, read as the
 // reader reads a file (without waiting, not through a link); size -1 when
 // nothing is there. A link, a FIFO or a folder met there is refused.
-disk::Digest digestAt(int folder, const QByteArray& name, const QString& fileName)
+disk::Content contentAt(int folder, const QByteArray& name, const QString& fileName)
 {
     Descriptor d{::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
     if (d.fd < 0) {
@@ -372,8 +371,8 @@ disk::Digest digestAt(int folder, const QByteArray& name, const QString& fileNam
     if (const int code = readAllFrom(d.fd, st.st_size, largest, data); code != 0)
         raiseFileError(DeviceIoError, fileName, systemErrorText(code));
     if (data.size() > largest)
-        return {qint64(st.st_size), 0, 0};
-    return disk::DigestOf(data);
+        return {qint64(st.st_size), {}};
+    return disk::ContentOf(data);
 }
 
 // Holds the advisory lock of a folder's handle while it lives: the look at a
@@ -404,7 +403,7 @@ void openFolderHandle(FolderHandle& handle, const QString& folder);
 // replaced, and left as it is (Same, Changed) unless it still is what this
 // copy saw there (or nothing).
 disk::Replaced writeWhole(const QString& path, const QByteArray& bytes, bool replace,
-                          const disk::Digest* expected = nullptr, disk::Digest* found = nullptr)
+                          const disk::Content* expected = nullptr, disk::Content* found = nullptr)
 {
     const QString fileName = lastPart(path);
     const QByteArray name = nameOf(fileName);
@@ -430,10 +429,10 @@ disk::Replaced writeWhole(const QString& path, const QByteArray& bytes, bool rep
         raiseFileError(DeviceIoError, fileName, systemErrorText(code));
     const FolderHold hold(folder.fd);
     if (expected) {
-        const disk::Digest now = digestAt(folder.fd, name, fileName);
+        const disk::Content now = contentAt(folder.fd, name, fileName);
         if (found)
             *found = now;
-        if (now == disk::DigestOf(bytes))
+        if (now == disk::ContentOf(bytes))
             return disk::Replaced::Same;
         if (now.size >= 0 && now != *expected)
             return disk::Replaced::Changed;
@@ -613,14 +612,7 @@ FolderChecks::~FolderChecks()
         ::close(fd);
 }
 
-Digest DigestOf(const QByteArray& bytes)
-{
-    // Two seeds: a change that both miss is beyond any chance met on a disk.
-    const auto* data = bytes.constData();
-    const size_t size = size_t(bytes.size());
-    return {qint64(bytes.size()), quint64(qHashBits(data, size, 0x9e3779b97f4a7c15ULL)),
-            quint64(qHashBits(data, size, 0x2545f4914f6cdd1dULL))};
-}
+Content ContentOf(const QByteArray& bytes) { return {qint64(bytes.size()), bytes}; }
 
 Entry EntryAt(const QString& path)
 {
@@ -735,7 +727,7 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes)
     return true;
 }
 
-Replaced ReplaceFileIf(const QString& path, const QByteArray& bytes, const Digest& expected, Digest& found)
+Replaced ReplaceFileIf(const QString& path, const QByteArray& bytes, const Content& expected, Content& found)
 {
     checkTarget(path, false);
     return writeWhole(path, bytes, true, &expected, &found);

@@ -91,16 +91,18 @@ void CheckWriteTarget(const QString& path);
 // target holds exactly these bytes already.
 bool ReplaceFile(const QString& path, const QByteArray& bytes);
 // What a file held when this copy read or wrote it: its size (-1 for no
-// file) and a digest of its bytes. A change is told by the bytes, never by
-// times or places on the disk, which a file merely touched changes and a
-// change within a second at the same size may keep.
-struct Digest {
+// file) and its bytes themselves (shared with what was read or written, so
+// keeping them costs nothing, and comparing them is exact). A change is told
+// by the bytes, never by times or places on the disk, which a file merely
+// touched changes and a change within a second at the same size may keep. A
+// file too large to be one of the program's holds its size alone, and is
+// the same as no file this copy read or wrote.
+struct Content {
     qint64 size = -1;
-    quint64 first = 0;
-    quint64 second = 0;
-    bool operator==(const Digest&) const = default;
+    QByteArray bytes;
+    bool operator==(const Content&) const = default;
 };
-Digest DigestOf(const QByteArray& bytes);
+Content ContentOf(const QByteArray& bytes);
 
 // ReplaceFile for a file this copy has seen: the file at its name is looked
 // at in the same step as it is replaced (no other copy of the program
@@ -109,7 +111,7 @@ Digest DigestOf(const QByteArray& bytes);
 // it holds the bytes already, nothing written; Changed: it holds something
 // else, nothing written.
 enum class Replaced { Written, Same, Changed };
-Replaced ReplaceFileIf(const QString& path, const QByteArray& bytes, const Digest& expected, Digest& found);
+Replaced ReplaceFileIf(const QString& path, const QByteArray& bytes, const Content& expected, Content& found);
 
 // The same for a file that must be new: failure 58 ("File already exists")
 // naming it when anything is at its name by the time it is moved there.

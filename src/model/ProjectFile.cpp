@@ -269,7 +269,7 @@ private:
 // window; gives the last named value read, and what each file held in
 // `seen`. A failure goes to the caller with a description that names the
 // file it came from.
-ObjectPtr readProject(ProjectContent& project, QHash<QString, disk::Digest>& seen)
+ObjectPtr readProject(ProjectContent& project, QHash<QString, disk::Content>& seen)
 {
     const QString path = ProjectFilePath();  // a name that can't be a file's tells so itself
     const disk::FolderChecks folders;  // its files lie in two folders
@@ -285,7 +285,7 @@ ObjectPtr readProject(ProjectContent& project, QHash<QString, disk::Digest>& see
         last = reader.namedValues();
         reader.tasks();
         reader.subs();
-        seen.insert(path, file.digest());
+        seen.insert(path, file.content());
         file.close();
     } catch (const VbError& e) {
         raiseError(e.number(), FileFailure(e, QFileInfo(path).fileName()));
@@ -327,7 +327,7 @@ bool openExistingProject(BusyPointer& busy)
     ProjectContent read = freshContent(app);
     ObjectPtr lastRead;
     // What the files read held, for the saves to come.
-    QHash<QString, AppState::FileDigest> seen;
+    QHash<QString, AppState::FileContent> seen;
     try {
         lastRead = readProject(read, seen);
     } catch (const VbError& e) {

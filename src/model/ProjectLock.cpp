@@ -308,10 +308,10 @@ QString ReadOnlyReason(const LockAttempt& attempt)
 namespace {
 
 // What the file holds on disk now; size -1 when it can't be read.
-disk::Digest digestOnDisk(const QString& path)
+disk::Content contentOnDisk(const QString& path)
 {
     try {
-        return disk::DigestOf(ReadWholeFile(path, FileKind::Task));
+        return disk::ContentOf(ReadWholeFile(path, FileKind::Task));
     } catch (const VbError&) {
         return {};
     }
@@ -321,9 +321,9 @@ disk::Digest digestOnDisk(const QString& path)
 // copy last read or wrote it; empty when none is.
 QString firstChangedFile()
 {
-    const QHash<QString, AppState::FileDigest>& seen = App().ProjectFilesSeen;
+    const QHash<QString, AppState::FileContent>& seen = App().ProjectFilesSeen;
     for (auto it = seen.begin(); it != seen.end(); ++it)
-        if (digestOnDisk(it.key()) != it.value())
+        if (contentOnDisk(it.key()) != it.value())
             return QFileInfo(it.key()).fileName();
     return QString();
 }
@@ -333,7 +333,7 @@ QString firstChangedFile()
 SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes)
 {
     AppState& app = App();
-    const disk::Digest mine = disk::DigestOf(bytes);
+    const disk::Content mine = disk::ContentOf(bytes);
     const auto it = app.ProjectFilesSeen.constFind(path);
     if (it == app.ProjectFilesSeen.constEnd()) {
         // A file this copy has not seen: the save makes it, or replaces what
@@ -347,9 +347,9 @@ SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes)
     // copy has made of it since (a file that is gone is made again).
     if (it.value() == mine && disk::EntryAt(path) == disk::Entry::File)
         return SaveEnd::Unchanged;
-    disk::Digest expected = it.value();
+    disk::Content expected = it.value();
     for (;;) {
-        disk::Digest found;
+        disk::Content found;
         switch (disk::ReplaceFileIf(path, bytes, expected, found)) {
         case disk::Replaced::Written: NoteSeen(path, mine); return SaveEnd::Written;
         case disk::Replaced::Same: NoteSeen(path, mine); return SaveEnd::Unchanged;
@@ -368,7 +368,7 @@ SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes)
     }
 }
 
-void NoteSeen(const QString& path, const disk::Digest& digest) { App().ProjectFilesSeen.insert(path, digest); }
+void NoteSeen(const QString& path, const disk::Content& content) { App().ProjectFilesSeen.insert(path, content); }
 
 // The lock is gone when its file was removed or replaced (by hand or by a
 // tool); another copy may then have opened the project as its own and saved

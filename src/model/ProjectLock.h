@@ -96,7 +96,7 @@ bool HoldLockForSave(const QString& projectFolder);
 // it (the question's default keeps it). A failure goes to the caller.
 // NoteSeen records what a file holds as this copy has just read or written it.
 SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes);
-void NoteSeen(const QString& path, const disk::Digest& digest);
+void NoteSeen(const QString& path, const disk::Content& content);
 
 // The computer's name that the locks are made and judged with, for tests
 // that play a change of it; empty: the system's.

@@ -171,7 +171,7 @@ void RecordReader::open(const QString& path, FileKind kind)
 {
     close();
     mData = ReadWholeFile(path, kind);
-    mDigest = disk::DigestOf(mData);
+    mContent = disk::ContentOf(mData);
     mPos = recordsStart(mData);
     mAfterComma = false;
     mOpen = true;

@@ -46,7 +46,7 @@ public:
     void close();
     bool isOpen() const { return mOpen; }
     // What the file opened held, for telling later whether it changed.
-    const disk::Digest& digest() const { return mDigest; }
+    const disk::Content& content() const { return mContent; }
 
     // True when every byte has been read; failure 52 when the file is closed.
     bool atEnd() const;
@@ -85,7 +85,7 @@ private:
     void skipLineEnd();
 
     QByteArray mData;
-    disk::Digest mDigest;
+    disk::Content mContent;
     qsizetype mPos = 0;
     bool mOpen = false;
     bool mAfterComma = false;  // the last field ended at a comma: one more (maybe empty) follows

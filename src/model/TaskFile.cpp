@@ -390,7 +390,7 @@ bool readModule(typename Rules::Module& module, Integer inList)
             BusyPointer busy(*app.Notifier);
             RecordReader file;
             openForReading<Rules>(file, path, module);
-            NoteSeen(path, file.digest());
+            NoteSeen(path, file.content());
             try {
                 readCommands(file, *module.Commands(), 0);
             } catch (const VbError& e) {
@@ -412,14 +412,14 @@ bool readModule(typename Rules::Module& module, Integer inList)
 // The project's reading of a module's file: a failure goes to the caller,
 // described as readModule tells it.
 template <class Rules>
-void readModuleFile(typename Rules::Module& module, QHash<QString, disk::Digest>& seen)
+void readModuleFile(typename Rules::Module& module, QHash<QString, disk::Content>& seen)
 {
     QString reading;
     try {
         reading = Rules::path(module);
         RecordReader file;
         openForReading<Rules>(file, reading, module);
-        seen.insert(reading, file.digest());
+        seen.insert(reading, file.content());
         readCommands(file, *module.Commands(), 0);
     } catch (const VbError& e) {
         raiseError(e.number(), Rules::failure(e, module, reading));
@@ -437,10 +437,10 @@ bool ReadSub(clsSub& sub, Integer flag) { return readModule<SubFileRules>(sub, f
 
 // The project's reading has looked at every task file of its folder for a
 // link out of the data folder already; the sub's reading refuses one.
-void ReadTaskFile(clsTask& task, QHash<QString, disk::Digest>& seen) { readModuleFile<TaskFileRules>(task, seen); }
-void ReadSubFile(clsSub& sub, QHash<QString, disk::Digest>& seen) { readModuleFile<SubFileRules>(sub, seen); }
+void ReadTaskFile(clsTask& task, QHash<QString, disk::Content>& seen) { readModuleFile<TaskFileRules>(task, seen); }
+void ReadSubFile(clsSub& sub, QHash<QString, disk::Content>& seen) { readModuleFile<SubFileRules>(sub, seen); }
 
-void ReadSubFiles(const Collection<SubPtr>& subs, QHash<QString, disk::Digest>& seen)
+void ReadSubFiles(const Collection<SubPtr>& subs, QHash<QString, disk::Content>& seen)
 {
     for (const auto& e : subs)
         readModuleFile<SubFileRules>(*e.item, seen);

@@ -51,10 +51,10 @@ bool ReadSub(clsSub& sub, Integer flag);
 // read before it. ReadTaskFile is the project's reading, which has checked
 // the project folder's task files for links out of the data folder itself.
 // What each file held goes into `seen`, by its path.
-void ReadTaskFile(clsTask& task, QHash<QString, disk::Digest>& seen);
-void ReadSubFile(clsSub& sub, QHash<QString, disk::Digest>& seen);
+void ReadTaskFile(clsTask& task, QHash<QString, disk::Content>& seen);
+void ReadSubFile(clsSub& sub, QHash<QString, disk::Content>& seen);
 // ReadSubFile for each sub of the list in turn.
-void ReadSubFiles(const Collection<SubPtr>& subs, QHash<QString, disk::Digest>& seen);
+void ReadSubFiles(const Collection<SubPtr>& subs, QHash<QString, disk::Content>& seen);
 // The description of a failure in a file, with the file's name: "File not
 // found: Drive.tas", "Type mismatch in Robot.qmd".
 QString FileFailure(const VbError& e, const QString& fileName);

@@ -2059,3 +2059,21 @@ TEST_F(ProjectFileTest, ASavesFileLeftByAKilledCopyGoesWhenItsFolderIsOpenedOrSa
         }
     }
 }
+
+// A folder kept as a link that stays inside the data folder is saved
+// through: the write goes into the folder the link leads to, the link stays.
+TEST_F(ProjectFileTest, AFolderLinkThatStaysInsideIsSavedThrough)
+{
+    copyTree(fixtureFolder(), folder());
+    const QString subs = folder() + QStringLiteral("/Subs");
+    const QString kept = folder() + QStringLiteral("/Kept/Subs");
+    QDir().mkpath(folder() + QStringLiteral("/Kept"));
+    ASSERT_TRUE(QDir().rename(subs, kept));
+    ASSERT_TRUE(QFile::link(kept, subs));
+    ASSERT_TRUE(openFixture());
+    App().SubList().Item(QStringLiteral("Blink"))->mTitle = QStringLiteral("through the link");
+    presenter.shown.clear();
+    EXPECT_TRUE(SaveProject()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(subs).isSymLink());
+    EXPECT_TRUE(readFile(kept + QStringLiteral("/Blink.sub")).startsWith("0,0,1,\"through the link\""));
+}
