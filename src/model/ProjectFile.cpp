@@ -98,9 +98,12 @@ void checkInDataFolder(const QString& path)
 // folder. The sub files are looked at as they are read. The folder is looked
 // at once, part by part; of its entries, read in one pass, only those that
 // are links are followed (a plain entry of a folder inside lies inside).
+// What a save killed part way left in it (model/Disk.h, RemoveLeftovers)
+// goes.
 void checkProjectInDataFolder()
 {
     const QString folder = ProjectFolderPath();
+    bool leftovers = false;
     checkInDataFolder(folder);
     if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
         struct Closer {
@@ -109,6 +112,7 @@ void checkProjectInDataFolder()
         } closer{dir};
         while (const dirent* entry = ::readdir(dir)) {
             const qsizetype length = qsizetype(std::strlen(entry->d_name));
+            leftovers = leftovers || std::strncmp(entry->d_name, ".qm-", 4) == 0;
             const bool ours = (length > 4 && std::strcmp(entry->d_name + length - 4, ".qmd") == 0) ||
                               (length > 4 && std::strcmp(entry->d_name + length - 4, ".tas") == 0);
             if (!ours || (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN))
@@ -116,6 +120,8 @@ void checkProjectInDataFolder()
             checkInDataFolder(folder + QLatin1Char('/') + QFile::decodeName(entry->d_name));
         }
     }
+    if (leftovers)
+        disk::RemoveLeftovers(folder);
     checkInDataFolder(SubFolderPath());
 }
 
@@ -334,8 +340,8 @@ bool openExistingProject(BusyPointer& busy)
         ShowMessage(e.description(), MsgStyle::Exclamation);
         return false;
     }
-    // What a save killed part way left beside the files goes.
-    disk::RemoveLeftovers(ProjectFolderPath());
+    // What a save killed part way left beside the subs goes (beside the
+    // project's own files it went as they were looked at).
     disk::RemoveLeftovers(SubFolderPath());
     // The project read takes its folder's lock from here on; the project
     // before keeps its own while it may still stay the open one.
