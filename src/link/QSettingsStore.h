@@ -4,21 +4,29 @@
 // program keeps the file in the per-user place (defaultPath()); tests give a
 // temporary file.
 //
-// QSettings opens the file and its lock file (the file's name and ".lock")
-// itself, so both are looked at through the door (model/Disk.h) before it is
-// made and before every save. When either is no regular file (a FIFO, a
-// device, a link, a folder) or the file is too large, the store keeps the
-// settings in memory from then on, on the defaults when that is found at the
-// start, writes nothing to the file, and hands the teller given, once, why
-// the settings file can't be used, naming it.
+// The file is read and written through the door (model/Disk.h) and by no one
+// else: it is opened once for each reading, without waiting, and what was
+// opened is looked at through its handle; a save writes the whole file anew
+// and moves it into place. A file kept as a link to a regular file of the
+// user's (as tools that keep the user's files in one place keep it) is read
+// and written through the link, which stays. When what is there is no regular
+// file (a FIFO, a device, a folder, a link to anything else) or is too large,
+// the store keeps the settings in memory from then on, on the defaults when
+// that is found at the start, writes nothing to the file, and says once,
+// through the teller given, that the settings file can't be used, naming
+// it.
+//
+// The text is the INI text QSettings writes and reads, so that a file of an
+// earlier version reads back: "[section]" lines, "key=value" lines, a value
+// quoted where it holds a comma, a semicolon, an equals sign or blanks at its
+// ends, with backslash escapes.
 #include "model/Services.h"
 
-#include <QHash>
+#include <QByteArray>
+#include <QList>
+#include <QString>
 
 #include <functional>
-#include <memory>
-
-class QSettings;
 
 class QSettingsStore : public ISettingsStore {
 public:
@@ -39,15 +47,25 @@ public:
     // Why the settings file can't be used, naming it; empty while it can.
     const QString& refusal() const { return mRefusal; }
 
+    // The settings as the file's text holds them, and the text of settings.
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    static QList<Entry> ParseIni(const QByteArray& text);
+    static QByteArray WriteIni(const QList<Entry>& entries);
+
 private:
-    // True while the file and its lock may be handed to QSettings; the first
-    // time they may not, the settings go into memory and the refusal is told.
-    bool fileUsable();
+    // Reads the file into `into` (its bytes too, and the file the writes go
+    // to); false, with the settings in memory from then on and the refusal
+    // told, when it can't be used.
+    bool readFile(QList<Entry>& into, QByteArray& bytes, QString& writeTo);
     void keepInMemory(const QString& why);
 
     QString mPath;
     Teller mTeller;
-    std::unique_ptr<QSettings> mSettings;  // none once the file can't be used
-    QHash<QString, QString> mMemory;       // "section\nkey" in lower case, while in memory
+    bool mInMemory = false;
+    QList<Entry> mEntries;  // as last read or written
     QString mRefusal;
 };

@@ -73,12 +73,13 @@ struct AppState : ProjectDocument {
     // Why it is read-only when that is not another copy on this computer
     // holding its lock ("its lock file ... is a FIFO, not a regular file").
     QString ProjectReadOnlyWhy;
-    // What the open project's project, task and sub files were on disk when
-    // this copy last read or wrote them, by path: a save asks before it
-    // replaces one that has changed since, and a save that finds its lock
-    // gone takes it again only while none has.
-    using FileStamp = disk::Stamp;
-    QHash<QString, FileStamp> ProjectFilesSeen;
+    // What the open project's project, task and sub files held (their
+    // bytes) when this copy last read or wrote them, by path: a save
+    // writes only those this copy changed, asks before it replaces one that
+    // has changed on disk since, and a save that finds its lock gone takes it
+    // again only while none has.
+    using FileContent = disk::Content;
+    QHash<QString, FileContent> ProjectFilesSeen;
 
     // How the open project came: 1 opened from its file, 2 new (not yet
     // saved; a save makes it 1). The open/new dialog's choice sets it.

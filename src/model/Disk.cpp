@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -234,6 +235,33 @@ int writeAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
+// Reads the open file to its end: the bytes its size promises and one more
+// in the first read, then whatever it has beyond them (a file that grew, or
+// one whose size is not known), never more than one byte over `largest`. 0,
+// or the system's error number of the read that failed.
+int readAllFrom(int fd, qint64 size, qint64 largest, QByteArray& data)
+{
+    data.resize(qsizetype(std::min(size, largest) + 1));
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > largest)
+                break;
+            data.resize(qsizetype(std::min<qint64>(largest + 1, std::max<qint64>(2 * qint64(got), 4096))));
+        }
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+    }
+    data.resize(got);
+    return 0;
+}
+
 // True when the regular file at path holds exactly these bytes. It is opened
 // as the reader opens a file, without waiting and not through a link.
 bool holdsBytes(const QString& path, const QByteArray& bytes)
@@ -245,86 +273,146 @@ bool holdsBytes(const QString& path, const QByteArray& bytes)
     if (::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
         return false;
     // One byte more than expected is asked for: a file that grew since holds more.
-    QByteArray data(bytes.size() + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(d.fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += qsizetype(n);
-    }
-    return got == bytes.size() && std::memcmp(data.constData(), bytes.constData(), size_t(got)) == 0;
+    QByteArray data;
+    return readAllFrom(d.fd, st.st_size, bytes.size(), data) == 0 && data == bytes;
 }
 
 // The file a write goes to first: ".qm-" and six letters in the target's
 // folder, made exclusively (never through a link), the target's permissions
-// given to it when there is one.
+// given to it when there is one. It holds an advisory lock on itself from
+// the moment it is made until it has become the target or gone: a copy that
+// finds a ".qm-" file nobody holds knows its writer has died (RemoveLeftovers).
 struct PendingFile {
-    QString path;
+    int folder = -1;  // the handle of the folder it lies in
+    QByteArray name;
     int fd = -1;
     ~PendingFile()
     {
+        if (!name.isEmpty())
+            ::unlinkat(folder, name.constData(), 0);
         if (fd >= 0)
             ::close(fd);
-        if (!path.isEmpty())
-            ::unlink(nameOf(path).constData());
     }
 };
 
-void makePending(PendingFile& pending, const QString& target, const struct stat* old)
+constexpr char kPendingPrefix[] = ".qm-";
+
+void makePending(PendingFile& pending, int folder, const QString& target, const struct stat* old)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QString folder = folderOf(target);
+    pending.folder = folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = QStringLiteral("/.qm-");
+        QByteArray name = kPendingPrefix;
         for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-        const QString path = folder + name;
-        const int fd = ::open(nameOf(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            pending.path = path;
-            pending.fd = fd;
-            if (old)
-                ::fchmod(fd, old->st_mode & 07777);
-            return;
+            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const int fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                raiseFileError(Err::PathFileAccess, lastPart(target), systemErrorText(errno));
+            continue;
         }
-        if (errno != EEXIST)
-            raiseFileError(Err::PathFileAccess, lastPart(target), systemErrorText(errno));
+        // Another copy clearing leftovers may have taken the new file for
+        // one: it is locked (and waited on while that copy looks), then
+        // kept only while it still has its name.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && (::fstat(fd, &st) != 0 || st.st_nlink == 0)) {
+            ::close(fd);
+            continue;
+        }
+        pending.name = name;
+        pending.fd = fd;
+        if (old)
+            ::fchmod(fd, old->st_mode & 07777);
+        return;
     }
     raiseFileError(Err::PathFileAccess, lastPart(target), systemErrorText(EEXIST));
 }
 
-// Moves the finished file to the target's name: over the regular file there,
-// or, where none was, only while none is.
-int moveInto(const QString& from, const QString& to, bool replace)
+// Moves the finished file to the target's name, both in the folder given:
+// over the regular file there, or, where none was, only while none is.
+int moveInto(int folder, const QByteArray& from, const QByteArray& to, bool replace)
 {
-    const QByteArray source = nameOf(from);
-    const QByteArray target = nameOf(to);
     if (replace)
-        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // A file system that can't rename without replacing: a second name, made
     // only while none is there, then the first goes.
-    if (::link(source.constData(), target.constData()) != 0)
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
         return errno;
-    ::unlink(source.constData());
+    ::unlinkat(folder, from.constData(), 0);
     return 0;
 }
 
+// What the regular file at the name in the folder holds, read as the
+// reader reads a file (without waiting, not through a link); size -1 when
+// nothing is there. A link, a FIFO or a folder met there is refused.
+disk::Content contentAt(int folder, const QByteArray& name, const QString& fileName)
+{
+    Descriptor d{::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
+    if (d.fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        if (errno == ELOOP)
+            raiseError(Err::PathFileAccess, QStringLiteral("Not a regular file: ") + fileName);
+        raiseFileError(Err::PathFileAccess, fileName, systemErrorText(errno));
+    }
+    struct stat st {};
+    if (::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        raiseError(Err::PathFileAccess, QStringLiteral("Not a regular file: ") + fileName);
+    // A file larger than any the program writes is not what this copy saw:
+    // its size tells, unread.
+    qint64 largest = 0;
+    for (const FileKind kind : {FileKind::Project, FileKind::Task, FileKind::DatalogList, FileKind::Settings})
+        largest = std::max(largest, LargestFile(kind));
+    QByteArray data;
+    if (const int code = readAllFrom(d.fd, st.st_size, largest, data); code != 0)
+        raiseFileError(DeviceIoError, fileName, systemErrorText(code));
+    if (data.size() > largest)
+        return {qint64(st.st_size), {}};
+    return disk::ContentOf(data);
+}
+
+// Holds the advisory lock of a folder's handle while it lives: the look at a
+// file and its replacement are one step for every copy of the program.
+struct FolderHold {
+    int fd;
+    explicit FolderHold(int folder) : fd(folder) { ::flock(fd, LOCK_EX); }
+    ~FolderHold() { ::flock(fd, LOCK_UN); }
+};
+
+// A folder's handle for a write: the one the FolderChecks alive keeps, or one
+// of its own.
+struct FolderHandle {
+    int fd = -1;
+    bool own = false;
+    ~FolderHandle()
+    {
+        if (own && fd >= 0)
+            ::close(fd);
+    }
+};
+
+void openFolderHandle(FolderHandle& handle, const QString& folder);
+
 // Writes the bytes into a new file beside the target and moves it there:
-// over the regular file there when `replace`, else only to a free name.
-void writeWhole(const QString& path, const QByteArray& bytes, bool replace)
+// over the regular file there when `replace`, else only to a free name. With
+// `expected`, the file at the target is looked at in the same step as it is
+// replaced, and left as it is (Same, Changed) unless it still is what this
+// copy saw there (or nothing).
+disk::Replaced writeWhole(const QString& path, const QByteArray& bytes, bool replace,
+                          const disk::Content* expected = nullptr, disk::Content* found = nullptr)
 {
     const QString fileName = lastPart(path);
+    const QByteArray name = nameOf(fileName);
+    FolderHandle folder;
+    openFolderHandle(folder, folderOf(path));
     struct stat old {};
-    const bool had = ::lstat(nameOf(path).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool had = ::fstatat(folder.fd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     PendingFile pending;
-    makePending(pending, path, had ? &old : nullptr);
+    makePending(pending, folder.fd, path, had ? &old : nullptr);
     // The bytes go straight to the file, so that a write that fails tells the
     // system's reason (a full disk, a file-size limit). A device that takes
     // fewer bytes than it was given can still report success; the file's size
@@ -337,26 +425,115 @@ void writeWhole(const QString& path, const QByteArray& bytes, bool replace)
         code = commitFault()(path);
     if (code == 0 && ::fdatasync(pending.fd) != 0)
         code = errno;
-    const int fd = pending.fd;
-    pending.fd = -1;
-    if (::close(fd) != 0 && code == 0)
-        code = errno;
     if (code != 0)
         raiseFileError(DeviceIoError, fileName, systemErrorText(code));
+    const FolderHold hold(folder.fd);
+    if (expected) {
+        const disk::Content now = contentAt(folder.fd, name, fileName);
+        if (found)
+            *found = now;
+        if (now == disk::ContentOf(bytes))
+            return disk::Replaced::Same;
+        if (now.size >= 0 && now != *expected)
+            return disk::Replaced::Changed;
+    }
     // What is at the target is looked at once more: what came there meanwhile
     // is not replaced unless it is a regular file.
     struct stat now {};
-    const bool there = ::lstat(nameOf(path).constData(), &now) == 0;
+    const bool there = ::fstatat(folder.fd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
     if (there && !S_ISREG(now.st_mode))
         raiseError(Err::PathFileAccess, QStringLiteral("Not a regular file: ") + fileName);
     if (there && !replace)
         raiseFileError(FileAlreadyExists, fileName);
-    code = moveInto(pending.path, path, there);
+    code = moveInto(folder.fd, pending.name, name, there);
     if (code == EEXIST && !replace)
         raiseFileError(FileAlreadyExists, fileName);
     if (code != 0)
         raiseFileError(DeviceIoError, fileName, systemErrorText(code));
-    pending.path.clear();  // it is the target now
+    pending.name.clear();  // it is the target now
+    return disk::Replaced::Written;
+}
+
+// Where an open handle lies, as the system tells it.
+QString handlePath(int fd)
+{
+    char buffer[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer - 1);
+    return n > 0 ? QFile::decodeName(QByteArray(buffer, n)) : QString();
+}
+
+// Opens a folder for the writes into it. Below the data folder it is opened
+// part by part from the data folder's own handle, no part followed where it
+// is a link; a link on the way is followed only to a folder that the handle
+// then opened shows to lie inside the data folder. What is written through
+// the handle goes into that folder, whatever its path leads to later.
+int openFolderSteps(const QString& folder)
+{
+    const QString root = dataRoot();
+    if (root.isEmpty() || !folder.startsWith(root + QLatin1Char('/'))) {
+        const int fd = ::open(nameOf(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            raiseFileError(Err::PathNotFound, lastPart(folder), systemErrorText(errno));
+        return fd;
+    }
+    // The data folder itself may be reached through a link.
+    Descriptor at{::open(nameOf(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (at.fd < 0)
+        raiseFileError(Err::PathNotFound, lastPart(root), systemErrorText(errno));
+    QString realRoot;
+    auto checkInside = [&](int fd, const QString& part) {
+        if (realRoot.isEmpty())
+            realRoot = realPathOf(root);
+        const QString real = handlePath(fd);
+        if (!liesIn(real, realRoot)) {
+            ::close(fd);
+            raiseError(Err::PathFileAccess,
+                       QStringLiteral("Leads outside the data folder (to %1): %2").arg(real, part));
+        }
+    };
+    const QStringList parts = folder.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const QByteArray name = nameOf(part);
+        int next = ::openat(at.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int code = next < 0 ? errno : 0;
+        struct stat st {};
+        if (next < 0 && (code == ELOOP || code == ENOTDIR) &&
+            ::fstatat(at.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            next = ::openat(at.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            code = next < 0 ? errno : 0;
+            if (next < 0 && code == ENOENT)
+                raiseError(Err::PathFileAccess, QStringLiteral("A link that leads to nothing: ") + part);
+            if (next >= 0)
+                checkInside(next, part);
+        } else if (next >= 0 && part == QLatin1String("..")) {
+            checkInside(next, part);
+        }
+        if (next < 0)
+            raiseFileError(Err::PathNotFound, part, systemErrorText(code));
+        ::close(at.fd);
+        at.fd = next;
+    }
+    const int fd = at.fd;
+    at.fd = -1;
+    return fd;
+}
+
+void openFolderHandle(FolderHandle& handle, const QString& folder)
+{
+    disk::FolderChecks* checks = folderChecks();
+    if (checks) {
+        const auto it = checks->handles.constFind(folder);
+        if (it != checks->handles.constEnd()) {
+            handle.fd = it.value();
+            return;
+        }
+    }
+    handle.fd = openFolderSteps(folder);
+    if (checks)
+        checks->handles.insert(folder, handle.fd);
+    else
+        handle.own = true;
 }
 
 }  // namespace
@@ -388,51 +565,32 @@ qint64 LargestFile(FileKind kind)
 QByteArray ReadWholeFile(const QString& path, FileKind kind)
 {
     const QByteArray name = nameOf(path);
-    // What the path leads to is looked at before it is opened (opening a FIFO
-    // waits for a writer), and what was opened once more: the path may lead
-    // elsewhere by then. Opened without waiting, a FIFO met then is refused too.
-    struct stat st {};
-    if (name.isEmpty() || ::lstat(name.constData(), &st) != 0)
+    // Opened without waiting (a FIFO opened for reading waits for a writer)
+    // and not through a link at its own name; what was opened is then looked
+    // at through its handle, which no later change of the path can move. A
+    // link there is followed only once it is found to stay inside.
+    if (name.isEmpty())
         raiseOpenFailure(path);
-    const bool link = S_ISLNK(st.st_mode);
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    Descriptor d{::open(name.constData(), flags | O_NOFOLLOW)};
+    const bool link = d.fd < 0 && errno == ELOOP;
     const QString outside = fileOutsideReason(path, link);
     if (!outside.isEmpty())
         raiseError(Err::PathFileAccess, outside);
-    if (link && ::stat(name.constData(), &st) != 0)
+    if (link)
+        d.fd = ::open(name.constData(), flags);
+    if (d.fd < 0)
         raiseOpenFailure(path);
-    checkReadable(st, kind);
-    Descriptor d{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (link ? 0 : O_NOFOLLOW))};
-    if (d.fd < 0) {
-        if (errno == ELOOP)  // a link came in its place
-            raiseError(Err::PathFileAccess, QStringLiteral("Not a regular file"));
-        raiseOpenFailure(path);
-    }
+    struct stat st {};
     if (::fstat(d.fd, &st) != 0)
         raiseError(Err::PathFileAccess);
     checkReadable(st, kind);
 
-    // The bytes the file's size promises and one more in the first read, then
-    // whatever it has beyond them (a file that grew, or one whose size is not
-    // known), never more than one byte over the kind's largest size.
-    const qint64 largest = LargestFile(kind);
-    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == data.size()) {
-            if (got > largest)
-                raiseError(Err::PathFileAccess, tooLargeText(kind));
-            data.resize(qsizetype(std::min<qint64>(largest + 1, std::max<qint64>(2 * qint64(got), 4096))));
-        }
-        const ssize_t n = ::read(d.fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            raiseError(DeviceIoError);
-        if (n == 0)
-            break;
-        got += qsizetype(n);
-    }
-    data.resize(got);
+    QByteArray data;
+    if (readAllFrom(d.fd, st.st_size, LargestFile(kind), data) != 0)
+        raiseError(DeviceIoError);
+    if (data.size() > LargestFile(kind))
+        raiseError(Err::PathFileAccess, tooLargeText(kind));
     return data;
 }
 
@@ -447,7 +605,14 @@ namespace disk {
 
 FolderChecks::FolderChecks() : mOuter(folderChecks()) { folderChecks() = this; }
 
-FolderChecks::~FolderChecks() { folderChecks() = mOuter; }
+FolderChecks::~FolderChecks()
+{
+    folderChecks() = mOuter;
+    for (const int fd : std::as_const(handles))
+        ::close(fd);
+}
+
+Content ContentOf(const QByteArray& bytes) { return {qint64(bytes.size()), bytes}; }
 
 Entry EntryAt(const QString& path)
 {
@@ -485,12 +650,6 @@ disk::Stamp stampFrom(const struct stat& st)
             quint64(st.st_dev)};
 }
 }  // namespace
-
-Stamp StampOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(nameOf(path).constData(), &st) == 0 ? stampFrom(st) : Stamp{};
-}
 
 Stamp LinkStampOf(const QString& path)
 {
@@ -568,6 +727,12 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes)
     return true;
 }
 
+Replaced ReplaceFileIf(const QString& path, const QByteArray& bytes, const Content& expected, Content& found)
+{
+    checkTarget(path, false);
+    return writeWhole(path, bytes, true, &expected, &found);
+}
+
 void CreateFile(const QString& path, const QByteArray& bytes)
 {
     checkTarget(path, true);
@@ -576,22 +741,41 @@ void CreateFile(const QString& path, const QByteArray& bytes)
     writeWhole(path, bytes, false);
 }
 
-QString ForeignFileRefusal(const QString& path, FileKind kind)
+int RemoveLeftovers(const QString& folder)
 {
-    const QString fileName = lastPart(path);
-    const QString folder = folderOf(path);
-    struct stat st {};
-    if (::stat(nameOf(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-        return QStringLiteral("Not a folder: ") + folder;
-    if (::lstat(nameOf(folder).constData(), &st) == 0 && S_ISLNK(st.st_mode) && !QFileInfo::exists(folder))
-        return QStringLiteral("A link that leads to nothing: ") + folder;
-    if (::lstat(nameOf(path).constData(), &st) != 0)
-        return QString();
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("Not a regular file (%1): %2").arg(EntryWords(path), fileName);
-    if (st.st_size > LargestFile(kind))
-        return tooLargeText(kind) + QStringLiteral(": ") + fileName;
-    return QString();
+    FolderHandle handle;
+    try {
+        openFolderHandle(handle, folder);
+    } catch (const VbError&) {  // no folder, or none inside: nothing of ours in it
+        return 0;
+    }
+    const int listing = ::openat(handle.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return 0;
+    }
+    int removed = 0;
+    const size_t prefix = sizeof kPendingPrefix - 1;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kPendingPrefix, prefix) != 0 || std::strlen(entry->d_name) != prefix + 6)
+            continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        // A writer holds its file's lock until the file has its target's
+        // name: one that can be locked has none left.
+        Descriptor d{::openat(handle.fd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
+        struct stat held {};
+        struct stat there {};
+        if (d.fd < 0 || ::fstat(d.fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(d.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::fstatat(handle.fd, entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == held.st_ino &&
+            there.st_dev == held.st_dev && ::unlinkat(handle.fd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 void MakeFolders(const QString& path)
@@ -610,6 +794,65 @@ void MakeFolders(const QString& path)
         const int code = errno == EEXIST ? ENOTDIR : errno;
         raiseFileError(Err::PathNotFound, lastPart(path), systemErrorText(code));
     }
+}
+
+QByteArray ReadUserFile(const QString& path, FileKind kind, QString& refusal, QString& writeTo)
+{
+    refusal.clear();
+    writeTo = path;
+    const QString fileName = lastPart(path);
+    const QString folder = folderOf(path);
+    struct stat st {};
+    if (::stat(nameOf(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        refusal = QStringLiteral("Not a folder: ") + folder;
+        return {};
+    }
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    Descriptor d{::open(nameOf(path).constData(), flags | O_NOFOLLOW)};
+    const bool link = d.fd < 0 && errno == ELOOP;
+    if (link)
+        d.fd = ::open(nameOf(path).constData(), flags);
+    if (d.fd < 0) {
+        if (link && errno == ENOENT)
+            refusal = QStringLiteral("A link that leads to nothing: ") + fileName;
+        else if (errno != ENOENT)
+            refusal = QStringLiteral("%1: %2").arg(systemErrorText(errno), fileName);
+        return {};
+    }
+    if (::fstat(d.fd, &st) != 0) {
+        refusal = QStringLiteral("%1: %2").arg(systemErrorText(errno), fileName);
+        return {};
+    }
+    // A link is the user's choice only where it leads to a regular file of
+    // the user's own.
+    if (!S_ISREG(st.st_mode) || (link && st.st_uid != ::geteuid())) {
+        const QString words = link ? QStringLiteral("a link") : EntryWords(path);
+        refusal = QStringLiteral("Not a regular file (%1): %2").arg(words, fileName);
+        return {};
+    }
+    if (st.st_size > LargestFile(kind)) {
+        refusal = tooLargeText(kind) + QStringLiteral(": ") + fileName;
+        return {};
+    }
+    if (link)
+        writeTo = handlePath(d.fd);
+    QByteArray data;
+    if (const int code = readAllFrom(d.fd, st.st_size, LargestFile(kind), data); code != 0)
+        refusal = QStringLiteral("%1: %2").arg(systemErrorText(code), fileName);
+    else if (data.size() > LargestFile(kind))
+        refusal = tooLargeText(kind) + QStringLiteral(": ") + fileName;
+    return refusal.isEmpty() ? data : QByteArray();
+}
+
+void MakeNewFolder(const QString& path)
+{
+    const QString folder = folderOf(path);
+    const QString outside = outsideReason(folder);
+    if (!outside.isEmpty())
+        raiseError(Err::PathFileAccess, outside + QStringLiteral(": ") + lastPart(folder));
+    if (::mkdir(nameOf(path).constData(), 0777) != 0)
+        raiseFileError(errno == EEXIST ? Err::PathFileAccess : Err::PathNotFound, lastPart(path),
+                       systemErrorText(errno));
 }
 
 bool RemoveFile(const QString& path, const Stamp* only)
@@ -645,40 +888,69 @@ bool CopyFile(const QString& from, const QString& to)
 int CreateHeldFile(const QString& path, const QByteArray& bytes, int& error)
 {
     error = 0;
-    if (!outsideReason(folderOf(path)).isEmpty()) {
-        error = EXDEV;
-        return -1;
-    }
-    const int fd = ::open(nameOf(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    // A file system that takes no advisory locks still takes the file.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    const int code = writeAll(fd, bytes);
-    if (code != 0) {
-        ::close(fd);
-        ::unlink(nameOf(path).constData());
-        error = code;
+    // Made whole and locked under a name of its own, then given its name
+    // only while nothing has it: no other copy ever sees it empty or free.
+    int fd = -1;
+    try {
+        FolderHandle folder;
+        openFolderHandle(folder, folderOf(path));
+        PendingFile pending;
+        makePending(pending, folder.fd, path, nullptr);
+        const int code = writeAll(pending.fd, bytes);
+        if (code != 0) {
+            error = code;
+            return -1;
+        }
+        if (::linkat(folder.fd, pending.name.constData(), folder.fd, nameOf(lastPart(path)).constData(), 0) != 0) {
+            error = errno;
+            return -1;
+        }
+        fd = pending.fd;
+        pending.fd = -1;  // its other name goes; the file stays open and locked
+    } catch (const VbError& e) {
+        error = e.number() == Err::PathFileAccess ? EXDEV : ENOENT;
         return -1;
     }
     return fd;
 }
 
-bool HeldElsewhere(const QString& path)
+int TakeHeldFile(const QString& path, QByteArray& content, int& error)
 {
+    error = 0;
+    content.clear();
+    Descriptor d{::open(nameOf(path).constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
     struct stat st {};
-    if (::lstat(nameOf(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    Descriptor d{::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
-    if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (::flock(d.fd, LOCK_EX | LOCK_NB) == 0) {
-        ::flock(d.fd, LOCK_UN);
-        return false;
+    if (d.fd < 0 || ::fstat(d.fd, &st) != 0) {
+        error = errno;
+        return -1;
     }
-    return errno == EWOULDBLOCK;
+    if (!S_ISREG(st.st_mode) || st.st_size > LargestFile(FileKind::Lock)) {
+        error = EINVAL;
+        return -1;
+    }
+    // The one step that decides between copies: the lock on the file.
+    if (::flock(d.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        error = EWOULDBLOCK;
+        return -1;
+    }
+    content.resize(qsizetype(st.st_size));
+    const ssize_t n = ::pread(d.fd, content.data(), size_t(content.size()), 0);
+    content.resize(n > 0 ? qsizetype(n) : 0);
+    const int fd = d.fd;
+    d.fd = -1;
+    return fd;
+}
+
+bool RewriteHeldFile(int fd, const QString& path, const QByteArray& bytes)
+{
+    struct stat held {};
+    struct stat there {};
+    if (::fstat(fd, &held) != 0 || ::lstat(nameOf(path).constData(), &there) != 0 || held.st_ino != there.st_ino ||
+        held.st_dev != there.st_dev)
+        return false;
+    if (::ftruncate(fd, 0) != 0)
+        return false;
+    return ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
 }
 
 void CloseHeldFile(int fd)

@@ -3,27 +3,33 @@
 // creates, locks or removes, and every folder it makes, goes through here, and
 // one policy holds for every path:
 //
-// - A file is a regular file or nothing. What is at a path is looked at
-//   without opening it (lstat), and a file is opened without waiting (a FIFO
-//   opened for reading waits for a writer): a FIFO, a socket, a device, a link
-//   where a file is written, or a folder in a file's place is refused naming
-//   it ("Not a regular file: Drive.tas"), never opened.
+// - A file is a regular file or nothing. A file is opened without waiting (a
+//   FIFO opened for reading waits for a writer) and not through a link at
+//   its own name, and what was opened is looked at through its handle: a
+//   FIFO, a socket, a device, a link where a file is written, or a folder in
+//   a file's place is refused naming it ("Not a regular file: Drive.tas"),
+//   never read.
 // - A path written below the data folder (App().DataFolder) stays inside it:
 //   a link on the way that leads out of it, or to nothing, is refused ("Leads
 //   outside the data folder (to /x/Drive.tas): Drive.tas"). Links that stay
 //   inside are read through; nothing is ever written, replaced or removed
-//   through a link at the file's own name.
+//   through a link at the file's own name. A write goes through its folder's
+//   handle, opened part by part from the data folder's without following a
+//   link (one that stays inside is followed, as its handle shows): a folder
+//   swapped for a link while a save runs sends nothing out.
 // - A file is read up to the largest size of its kind, never further.
 // - A file is replaced whole: its new bytes go to a file with a short name of
-//   its own (".qm-" and six letters) made exclusively in the same folder,
-//   synced, then moved over the target, so that every name the file system
-//   holds can be saved again. A file that was not there is never moved over
-//   one that appeared meanwhile.
+//   its own (".qm-" and six letters) made exclusively in the same folder and
+//   locked while it is written, synced, then moved over the target, so that
+//   every name the file system holds can be saved again. A file that was not
+//   there is never moved over one that appeared meanwhile. Such a file left
+//   by a write that was killed goes when its folder is next opened or saved
+//   (RemoveLeftovers).
 //
-// A Qt class that opens a file itself (QSettings) is handed its path only
-// after ForeignFileRefusal has found nothing against it; what paints a
-// picture or a PDF renders it into memory and hands the bytes to CreateFile
-// or ReplaceFile.
+// The settings file, which lies outside the data folder, is read and written
+// here too (ReadUserFile, ReplaceFileIf), never opened by path elsewhere;
+// what paints a picture or a PDF renders it into memory and hands the bytes
+// to CreateFile or ReplaceFile.
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -60,9 +66,8 @@ Entry EntryAt(const QString& path);
 // The words for what is there, for messages: "a FIFO", "a folder", "a link" ...
 QString EntryWords(const QString& path);
 
-// Where a file is on disk and when it last changed, from one look at it
-// (links followed, as a read follows them; LinkStampOf looks at a link
-// itself); size -1 when there is nothing.
+// Where a file is on disk and when it last changed, from one look at it,
+// not following a link at its end; size -1 when there is nothing.
 struct Stamp {
     qint64 size = -1;
     qint64 modified = 0;  // nanoseconds
@@ -70,7 +75,6 @@ struct Stamp {
     quint64 device = 0;
     bool operator==(const Stamp&) const = default;
 };
-Stamp StampOf(const QString& path);
 Stamp LinkStampOf(const QString& path);
 
 // Refuses, before anything of it is opened, what a write may not replace:
@@ -86,16 +90,41 @@ void CheckWriteTarget(const QString& path);
 // file and the system's reason. False, with nothing written, when the
 // target holds exactly these bytes already.
 bool ReplaceFile(const QString& path, const QByteArray& bytes);
+// What a file held when this copy read or wrote it: its size (-1 for no
+// file) and its bytes themselves (shared with what was read or written, so
+// keeping them costs nothing, and comparing them is exact). A change is told
+// by the bytes, never by times or places on the disk, which a file merely
+// touched changes and a change within a second at the same size may keep. A
+// file too large to be one of the program's holds its size alone, and is
+// the same as no file this copy read or wrote.
+struct Content {
+    qint64 size = -1;
+    QByteArray bytes;
+    bool operator==(const Content&) const = default;
+};
+Content ContentOf(const QByteArray& bytes);
+
+// ReplaceFile for a file this copy has seen: the file at its name is looked
+// at in the same step as it is replaced (no other copy of the program
+// replaces a file of that folder meanwhile) and replaced only when it holds
+// what `expected` says, or nothing; `found` then says what it holds. Same:
+// it holds the bytes already, nothing written; Changed: it holds something
+// else, nothing written.
+enum class Replaced { Written, Same, Changed };
+Replaced ReplaceFileIf(const QString& path, const QByteArray& bytes, const Content& expected, Content& found);
+
 // The same for a file that must be new: failure 58 ("File already exists")
 // naming it when anything is at its name by the time it is moved there.
 void CreateFile(const QString& path, const QByteArray& bytes);
 
-// Why a file that another opens itself can't be handed to it, naming it
-// ("Not a regular file: Quillomat.conf", "Too large for a settings file (over
-// 1 MB): Quillomat.conf"): a link, anything but a regular file, a file over
-// its kind's size; its folder when it is there but no folder. Empty when the
-// file is a regular file of its size, or nothing yet.
-QString ForeignFileRefusal(const QString& path, FileKind kind);
+// Reads a file of the user's that lies outside the data folder (the
+// settings), opened once, without waiting and not through a link at its own
+// name; what was opened is looked at through its handle. A link is read
+// through where it leads to a regular file the user owns; `writeTo` then
+// names that file, for the writes that keep the link (else the path itself).
+// Nothing there is no refusal (nothing read). Otherwise `refusal` says why,
+// naming the file ("Not a regular file (a FIFO): Quillomat.conf").
+QByteArray ReadUserFile(const QString& path, FileKind kind, QString& refusal, QString& writeTo);
 
 // While one lives (the opening or the save of a project: many files in a
 // few folders), each folder is looked at once for where it lies and whether
@@ -111,14 +140,24 @@ public:
     QHash<QString, QString> outside;  // a folder: why it lies outside the data folder, or ""
     QSet<QString> writable;           // folders found to be folders, inside and writable
     QSet<QString> targets;            // files CheckWriteTarget let through (a write looks again)
+    QHash<QString, int> handles;      // folders opened for writes, each once: every write goes through its handle
 
 private:
     FolderChecks* mOuter;
 };
 
+// Removes the files a write left in the folder (".qm-" and six letters) that
+// no living copy of the program is writing: a write holds its file until it
+// has become its target, and one killed part way leaves it behind. The
+// number removed.
+int RemoveLeftovers(const QString& folder);
+
 // Makes a folder and any folders missing above it; failure 76 naming the
 // first that can't be made (a file in its place too) and the system's reason.
 void MakeFolders(const QString& path);
+// Makes a folder where nothing is: failure 75 naming it when anything is
+// there by then (another copy made it), 76 when it can't be made.
+void MakeNewFolder(const QString& path);
 // Removes a regular file (never through a link), and only when it is still
 // the one the stamp was taken of where one is given; true when it went.
 bool RemoveFile(const QString& path, const Stamp* only = nullptr);
@@ -128,13 +167,19 @@ bool RemoveEmptyFolder(const QString& path);
 bool CopyFile(const QString& from, const QString& to);
 
 // A file of its own that a copy of the program holds while it runs: made
-// exclusively (nothing at its name, a link neither), its bytes written, and
-// held open with an exclusive advisory lock on it. The open descriptor, or -1
-// with the system's error number in `error`.
+// whole and locked (an exclusive advisory lock) under another name, then
+// given its own only while nothing is at it (a link neither), and held open.
+// The open descriptor, or -1 with the system's error number in `error`
+// (EEXIST: something is at its name).
 int CreateHeldFile(const QString& path, const QByteArray& bytes, int& error);
-// True when another open descriptor, of this process or any other, holds the
-// advisory lock on the regular file at path.
-bool HeldElsewhere(const QString& path);
+// Takes a held file that no open descriptor holds any more (its holder has
+// gone) in one step, its lock: the open descriptor, locked, with what the
+// file holds in `content`; -1 with EWOULDBLOCK in `error` while another holds
+// it, or another error number when it can't be opened (nothing there, no
+// regular file). RewriteHeldFile then makes it the taker's: false when the
+// file at the path is no longer the one held.
+int TakeHeldFile(const QString& path, QByteArray& content, int& error);
+bool RewriteHeldFile(int fd, const QString& path, const QByteArray& bytes);
 void CloseHeldFile(int fd);
 // Lets go of such a file: removes it when the file at its name is still the
 // one made (the stamp taken as it was made) holding the bytes written, and,

@@ -130,9 +130,12 @@ void checkInDataFolder(const QString& path)
 // folder. The sub files are looked at as they are read. The folder is looked
 // at once, part by part; of its entries, read in one pass, only those that
 // are links are followed (a plain entry of a folder inside lies inside).
+// What a save killed part way left in it (model/Disk.h, RemoveLeftovers)
+// goes.
 void checkProjectInDataFolder()
 {
     const QString folder = ProjectFolderPath();
+    bool leftovers = false;
     checkInDataFolder(folder);
     if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
         struct Closer {
@@ -141,6 +144,7 @@ void checkProjectInDataFolder()
         } closer{dir};
         while (const dirent* entry = ::readdir(dir)) {
             const qsizetype length = qsizetype(std::strlen(entry->d_name));
+            leftovers = leftovers || std::strncmp(entry->d_name, ".qm-", 4) == 0;
             const bool ours = (length > 4 && std::strcmp(entry->d_name + length - 4, ".qmd") == 0) ||
                               (length > 4 && std::strcmp(entry->d_name + length - 4, ".tas") == 0);
             if (!ours || (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN))
@@ -148,6 +152,8 @@ void checkProjectInDataFolder()
             checkInDataFolder(folder + QLatin1Char('/') + QFile::decodeName(entry->d_name));
         }
     }
+    if (leftovers)
+        disk::RemoveLeftovers(folder);
     checkInDataFolder(SubFolderPath());
 }
 
@@ -298,9 +304,10 @@ private:
 
 // Reads the project file and every task and sub file of the project named in
 // the set-up into the content, touching neither the open project nor any
-// window; gives the last named value read. A failure goes to the caller with
-// a description that names the file it came from.
-ObjectPtr readProject(ProjectContent& project)
+// window; gives the last named value read, and what each file held in
+// `seen`. A failure goes to the caller with a description that names the
+// file it came from.
+ObjectPtr readProject(ProjectContent& project, QHash<QString, disk::Content>& seen)
 {
     const QString path = ProjectFilePath();  // a name that can't be a file's tells so itself
     const disk::FolderChecks folders;  // its files lie in two folders
@@ -316,14 +323,15 @@ ObjectPtr readProject(ProjectContent& project)
         last = reader.namedValues();
         reader.tasks();
         reader.subs();
+        seen.insert(path, file.content());
         file.close();
     } catch (const VbError& e) {
         raiseError(e.number(), FileFailure(e, QFileInfo(path).fileName()));
     }
 
     for (const auto& e : project.TaskList)
-        ReadTaskFile(*e.item);
-    ReadSubFiles(project.SubList);
+        ReadTaskFile(*e.item, seen);
+    ReadSubFiles(project.SubList, seen);
     return last;
 }
 
@@ -356,14 +364,17 @@ bool openExistingProject(BusyPointer& busy)
     AppState& app = App();
     ProjectContent read = freshContent(app);
     ObjectPtr lastRead;
+    // What the files read held, for the saves to come.
+    QHash<QString, AppState::FileContent> seen;
     try {
-        lastRead = readProject(read);
+        lastRead = readProject(read, seen);
     } catch (const VbError& e) {
         ShowMessage(e.description(), MsgStyle::Exclamation);
         return false;
     }
-    // What the files read are on disk, for the saves to come.
-    QHash<QString, AppState::FileStamp> seen = ProjectFilesNow(read.TaskList, read.SubList);
+    // What a save killed part way left beside the subs goes (beside the
+    // project's own files it went as they were looked at).
+    disk::RemoveLeftovers(SubFolderPath());
     // The project read takes its folder's lock from here on; the project
     // before keeps its own while it may still stay the open one.
     LockAttempt locking = LockProjectFolder(ProjectFolderPath());
@@ -602,38 +613,48 @@ bool RefuseReadOnlySave()
 namespace {
 
 // Makes a project's folder (and the data folder's Projects folder), inside
-// the data folder; a failure names the folder and the system's reason.
+// the data folder; a failure names the folder and the system's reason. The
+// folder is made only where nothing is: of two copies that make a project of
+// the same name at once, one makes it and the other is refused.
 void makeProjectFolder(const QString& folder)
 {
     disk::MakeFolders(ProjectsFolderPath());
     checkInDataFolder(ProjectsFolderPath());  // Projects may lead elsewhere through a link
-    disk::MakeFolders(folder);
+    disk::MakeNewFolder(folder);
 }
 
 // Every file a save writes, looked at before the first is written: what is
 // at each must be a regular file or nothing, inside the data folder (a sub's
-// file in a Subs folder still to be made is new); then each that changed on
-// disk since this copy read or wrote it is asked about. False when the user
-// keeps one as it is on disk: then nothing is written.
-bool checkTargets(const QString& projectFile)
+// file in a Subs folder still to be made is new). Whether another copy has
+// changed one is looked at as each is replaced.
+void checkTargets()
 {
     AppState& app = App();
-    QStringList targets{projectFile};
     for (const auto& e : app.TaskList())
-        targets.append(TaskFilePath(e.item->Name));
-    for (qsizetype i = 1; i < targets.size(); ++i)
-        disk::CheckWriteTarget(targets[i]);
-    const bool subsFolder = disk::EntryAt(SubFolderPath()) != disk::Entry::None;
-    for (const auto& e : app.SubList()) {
-        const QString sub = SubFilePath(e.item->Name);
-        if (subsFolder)
-            disk::CheckWriteTarget(sub);
-        targets.append(sub);
-    }
-    for (const QString& target : std::as_const(targets))
-        if (!MayReplace(target))
-            return false;
-    return true;
+        disk::CheckWriteTarget(TaskFilePath(e.item->Name));
+    if (disk::EntryAt(SubFolderPath()) == disk::Entry::None)
+        return;
+    for (const auto& e : app.SubList())
+        disk::CheckWriteTarget(SubFilePath(e.item->Name));
+}
+
+// What a save that kept files another copy changed tells: which files were
+// kept, and that the rest of the project was saved.
+void tellKept(const QStringList& kept, bool projectSaved)
+{
+    const QString project = App().RcxSetup().ProjectName;
+    QString text = kept.size() == 1
+                       ? QStringLiteral("The file %1 was kept as it is on disk: the changes made to it here are "
+                                        "not saved.")
+                             .arg(kept[0])
+                       : QStringLiteral("These files were kept as they are on disk: %1. The changes made to them "
+                                        "here are not saved.")
+                             .arg(kept.join(QStringLiteral(", ")));
+    text += projectSaved ? QStringLiteral(" The rest of the project %1 is saved.").arg(project)
+                         : QStringLiteral(" The rest of the project %1 is saved, but not its project file: it "
+                                          "still lists the modules it listed.")
+                               .arg(project);
+    ShowMessage(text, MsgStyle::Exclamation);
 }
 
 }  // namespace
@@ -659,8 +680,7 @@ bool SaveProject()
     QString madeFolder;   // the project's folder, made by this save
     QString folderGone;   // why the folder of a project opened from it was not there
     BusyPointer busy(*app.Notifier);
-    const disk::FolderChecks folders;  // its files lie in two folders
-    const ReplaceChecks replacing;      // each file is asked about once
+    const disk::FolderChecks folders;  // its files lie in two folders, each opened once
     // A project whose save failed is not left behind as a folder without a
     // project file where this save made the folder: the task files this save
     // put there go again, and the project and those tasks count as changed
@@ -673,8 +693,10 @@ bool SaveProject()
         app.ProjectLock.reset();
         for (const auto& e : app.TaskList()) {
             try {
-                if (disk::RemoveFile(TaskFilePath(e.item->Name)))
+                const QString task = TaskFilePath(e.item->Name);
+                if (disk::RemoveFile(task))
                     e.item->Dirty = True;
+                app.ProjectFilesSeen.remove(task);
             } catch (const VbError&) {  // a name that can't be a file's: no file was written for it
             }
         }
@@ -690,8 +712,9 @@ bool SaveProject()
         ShowMessage(e.description(), MsgStyle::Exclamation);
         return false;
     };
+    QString path;
     try {
-        const QString path = ProjectFilePath();  // a name that can't be a file's fails here
+        path = ProjectFilePath();  // a name that can't be a file's fails here
         const QString folder = ProjectFolderPath();
         const disk::Entry entry = disk::EntryAt(folder);
         if (firstSave) {
@@ -708,42 +731,65 @@ bool SaveProject()
                 return false;
         }
         if (firstSave || !folderGone.isEmpty()) {
-            // The data folder's Projects folder is made with the first project.
+            // The data folder's Projects folder is made with the first project;
+            // the project's own only where nothing is, and locked before
+            // anything is written into it.
             makeProjectFolder(folder);
             madeFolder = folder;
-            app.ProjectLock = LockProjectFolder(folder).lock;
+            // Every file of the folder is written anew, the subs as this copy changed them.
+            app.ProjectFilesSeen.removeIf(
+                [&](const auto& seen) { return seen.key().startsWith(folder + QLatin1Char('/')); });
+            LockAttempt locking = LockProjectFolder(folder);
+            if (locking.readOnly())
+                raiseError(Err::PathFileAccess, ReadOnlyMessage(locking, app.RcxSetup().ProjectName));
+            app.ProjectLock = std::move(locking.lock);
             app.ProjectAction = 1;
+        } else {
+            // What a save killed part way left beside the files goes.
+            disk::RemoveLeftovers(folder);
+            disk::RemoveLeftovers(SubFolderPath());
         }
         // The records are kept until the modules are written; every file the
         // save writes is looked at here, before any is written.
         file.open(path);
-        if (!checkTargets(path)) {
-            forgetNewFolder();
-            return false;
-        }
+        checkTargets();
         writeProjectFile(file);
     } catch (const VbError& e) {
         return fail(e);
     }
 
+    // Each module's file is written where this copy changed it; one another
+    // copy changed meanwhile is kept where the user says so, and the save
+    // goes on with the rest.
+    QStringList kept;
     const auto tasks = app.TaskList().entries();
     for (const auto& e : tasks) {
-        if (!SaveTask(*e.item)) {
+        const SaveEnd end = SaveTaskFile(*e.item);
+        if (end == SaveEnd::Failed) {
             forgetNewFolder();
             return false;
         }
+        if (end == SaveEnd::Kept)
+            kept.append(TaskFilePath(e.item->Name));
     }
     const auto subs = app.SubList().entries();
     for (const auto& e : subs) {
-        if (!SaveSub(*e.item)) {
+        const SaveEnd end = SaveSubFile(*e.item);
+        if (end == SaveEnd::Failed) {
             forgetNewFolder();
             return false;
         }
+        if (end == SaveEnd::Kept)
+            kept.append(SubFilePath(e.item->Name));
     }
+    bool projectSaved = true;
     try {
-        if (file.commit())
-            NoteSeen(ProjectFilePath());  // the modules' saves noted theirs
-        app.SetSetupDirty(False);
+        busy.Restore();
+        if (ReplaceAsSeen(path, file.takeRecords()) == SaveEnd::Kept) {
+            kept.append(path);
+            projectSaved = false;
+        }
+        app.SetSetupDirty(projectSaved ? False : True);
     } catch (const VbError& e) {
         // The modules' files are written, but the project on disk is not the
         // one in hand: it still asks to be saved.
@@ -751,6 +797,10 @@ bool SaveProject()
         return fail(e);
     }
     busy.Restore();
+    if (!kept.isEmpty()) {
+        tellKept(kept, projectSaved);
+        return false;
+    }
     if (!folderGone.isEmpty())
         ShowMessage(QStringLiteral("The folder of the project %1 was not there (%2): %3. The whole project has "
                                    "been saved into it again.")

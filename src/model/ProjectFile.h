@@ -1,11 +1,13 @@
 #pragma once
 // The project file <project>.dir/<project>.qmd: opening and saving a project.
 // OpenProject opens App().RcxSetup().ProjectName (or creates it when the open/new
-// dialog asked for a new project); SaveProject writes every task file, then
-// every sub file, and the project file last: a save that fails or stops part
-// way leaves the project file before, whose modules' files are all there, and
-// the project opens. A new project whose first save fails leaves no folder
-// behind (the save made it, and takes it and its task files away again).
+// dialog asked for a new project); SaveProject writes the task files, then the
+// sub files, and the project file last, each only where this copy changed it:
+// a save that fails or stops part way leaves the project file before, whose
+// modules' files are all there, and the project opens. A new project whose
+// first save fails leaves no folder behind (the save made it, and takes it
+// and its task files away again); its folder is made only where none is, and
+// locked before anything is written into it.
 //
 // An existing project is read whole before it replaces the open one: when any
 // of its files is broken, OpenProject shows a message naming the file and
@@ -38,10 +40,12 @@
 // memory, with a message naming the folder.
 //
 // Every file a save writes is looked at before the first is written: each
-// must be a regular file or nothing, inside the data folder (model/Disk.h);
-// one that changed on disk since this copy read or wrote it (another copy's
-// save, of a sub two projects share too) is replaced only when the user,
-// asked naming it, says so. A project whose folder, project, task or sub
+// must be a regular file or nothing, inside the data folder (model/Disk.h).
+// A file whose bytes this copy did not change is neither written nor asked
+// about; one that changed on disk since this copy read or wrote it (another
+// copy's save, of a sub two projects share too) is replaced only when the
+// user, asked naming it as it is reached, says so; the save then goes on
+// with the rest and says which files it kept. A project whose folder, project, task or sub
 // files, or whose Subs folder, lead out of the data folder through a link is
 // refused with a message naming the file.
 #include "model/Services.h"

@@ -62,7 +62,13 @@ QString commandOf(qint64 pid)
     }
 }
 
-QString hostName() { return QSysInfo::machineHostName(); }
+QString& hostNameGiven()
+{
+    static QString name;
+    return name;
+}
+
+QString hostName() { return hostNameGiven().isEmpty() ? QSysInfo::machineHostName() : hostNameGiven(); }
 
 // What this copy writes into a lock file it makes, as every version of the
 // program writes it: the process number, the program, the computer, the
@@ -81,6 +87,7 @@ struct LockOwner {
     qint64 pid = 0;
     QString program;
     QString host;
+    QByteArray machineId;
     QByteArray bootId;
 };
 
@@ -93,8 +100,21 @@ LockOwner ownerIn(const QByteArray& content)
     owner.program = QString::fromUtf8(lines.value(1).trimmed());
     owner.valid = ok && owner.pid > 0 && !owner.program.isEmpty();
     owner.host = QString::fromUtf8(lines.value(2).trimmed());
+    owner.machineId = lines.value(3).trimmed();
     owner.bootId = lines.value(4).trimmed();
     return owner;
+}
+
+// True when the lock was made on another computer. Its computer's name may
+// be this one's as it was before a change of name: the ids of this computer
+// or of its start, where the lock has them, tell it is this one.
+bool otherComputer(const LockOwner& owner)
+{
+    if (!owner.valid || owner.host.isEmpty() || owner.host == hostName())
+        return false;
+    const bool thisStart = !owner.bootId.isEmpty() && owner.bootId == QSysInfo::bootUniqueId();
+    const bool thisComputer = !owner.machineId.isEmpty() && owner.machineId == QSysInfo::machineUniqueId();
+    return !thisStart && !thisComputer;
 }
 
 bool processAlive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
@@ -118,6 +138,8 @@ bool livingCopy(const LockOwner& owner)
 }
 
 }  // namespace
+
+void SetLockHostName(const QString& name) { hostNameGiven() = name; }
 
 // ---- The lock ----
 
@@ -150,14 +172,25 @@ bool ProjectFolderLock::held() const
            lockFileContent(mPath) == mContent;
 }
 
+void LockAttempt::taken(const QString& at, int fd, const QByteArray& content)
+{
+    std::shared_ptr<ProjectFolderLock> held(new ProjectFolderLock);
+    held->mPath = at;
+    held->mFd = fd;
+    held->mStamp = disk::LinkStampOf(at);
+    held->mContent = content;
+    outcome = Taken;
+    lock = std::move(held);
+}
+
 LockAttempt TakeProjectLock(const QString& projectFolder)
 {
     LockAttempt attempt;
     attempt.path = lockPath(projectFolder);
     const QString& path = attempt.path;
     const QByteArray content = ownContent();
-    // A lock found stale goes and the lock is made again; another copy may
-    // take it between the two, so that is tried a few times.
+    // A lock found stale is taken over where it is; one that comes or goes
+    // while it is looked at is looked at again, a few times.
     for (int tries = 0; tries < 3; ++tries) {
         const disk::Entry entry = disk::EntryAt(path);
         if (entry == disk::Entry::None) {
@@ -169,13 +202,7 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
                 attempt.outcome = LockAttempt::NoLock;
                 return attempt;
             }
-            std::shared_ptr<ProjectFolderLock> lock(new ProjectFolderLock);
-            lock->mPath = path;
-            lock->mFd = fd;
-            lock->mStamp = disk::LinkStampOf(path);
-            lock->mContent = content;
-            attempt.outcome = LockAttempt::Taken;
-            attempt.lock = std::move(lock);
+            attempt.taken(path, fd, content);
             return attempt;
         }
         if (entry != disk::Entry::File) {
@@ -194,32 +221,43 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
             mine->mStamp.device == found.device && lines == mine->mContent) {
             // The very file this copy made for the open project, its folder
             // renamed by hand meanwhile: the lock moves with it to this place.
-            std::shared_ptr<ProjectFolderLock> lock(new ProjectFolderLock);
-            lock->mPath = path;
-            lock->mFd = mine->mFd;
-            lock->mStamp = found;
-            lock->mContent = mine->mContent;
+            attempt.taken(path, mine->mFd, mine->mContent);
             mine->mFd = -1;
-            attempt.outcome = LockAttempt::Taken;
-            attempt.lock = std::move(lock);
             return attempt;
         }
-        if (disk::HeldElsewhere(path)) {  // an open lock on it: its copy is there
+        // Taken over in one step, the lock on the file: of two copies that
+        // find it stale together, one takes it and the other finds it held.
+        QByteArray held;
+        int error = 0;
+        const int fd = disk::TakeHeldFile(path, held, error);
+        if (fd < 0 && error == EWOULDBLOCK) {  // an open lock on it: its copy is there
             attempt.outcome = LockAttempt::HeldByCopy;
             if (attempt.host.isEmpty())
                 attempt.host = hostName();
             return attempt;
         }
-        if (owner.valid && !owner.host.isEmpty() && owner.host != hostName()) {
+        if (fd < 0)
+            continue;  // gone, or no longer a file: looked at again
+        const LockOwner holder = ownerIn(held);
+        attempt.process = holder.pid;
+        attempt.host = holder.host;
+        if (otherComputer(holder)) {
+            disk::CloseHeldFile(fd);
             attempt.outcome = LockAttempt::OtherHost;
             return attempt;
         }
-        if (owner.valid && livingCopy(owner)) {
+        if (holder.valid && livingCopy(holder)) {
+            disk::CloseHeldFile(fd);
             attempt.outcome = LockAttempt::HeldByCopy;
             return attempt;
         }
-        // No living copy holds it: it goes (only the very file looked at).
-        disk::RemoveFile(path, &found);
+        // No living copy holds it: it is this copy's from here on.
+        if (!disk::RewriteHeldFile(fd, path, content)) {
+            disk::CloseHeldFile(fd);
+            continue;
+        }
+        attempt.taken(path, fd, content);
+        return attempt;
     }
     attempt.outcome = LockAttempt::NoLock;
     return attempt;
@@ -277,85 +315,70 @@ QString ReadOnlyReason(const LockAttempt& attempt)
 
 // ---- The files on disk ----
 
-QHash<QString, AppState::FileStamp> ProjectFilesNow(const Collection<TaskPtr>& tasks, const Collection<SubPtr>& subs)
-{
-    QHash<QString, AppState::FileStamp> seen;
-    try {
-        const QString project = ProjectFilePath();
-        seen.insert(project, disk::StampOf(project));
-        for (const auto& e : tasks) {
-            const QString task = TaskFilePath(e.item->Name);
-            seen.insert(task, disk::StampOf(task));
-        }
-        for (const auto& e : subs) {
-            const QString sub = SubFilePath(e.item->Name);
-            seen.insert(sub, disk::StampOf(sub));
-        }
-    } catch (const VbError&) {  // a name that can't be a file's: there is no file of it to look at
-    }
-    return seen;
-}
-
 namespace {
+
+// What the file holds on disk now; size -1 when it can't be read.
+disk::Content contentOnDisk(const QString& path)
+{
+    try {
+        return disk::ContentOf(ReadWholeFile(path, FileKind::Task));
+    } catch (const VbError&) {
+        return {};
+    }
+}
 
 // The name of the first project, task or sub file that is no longer as this
 // copy last read or wrote it; empty when none is.
 QString firstChangedFile()
 {
-    const QHash<QString, AppState::FileStamp>& seen = App().ProjectFilesSeen;
+    const QHash<QString, AppState::FileContent>& seen = App().ProjectFilesSeen;
     for (auto it = seen.begin(); it != seen.end(); ++it)
-        if (disk::StampOf(it.key()) != it.value())
+        if (contentOnDisk(it.key()) != it.value())
             return QFileInfo(it.key()).fileName();
     return QString();
 }
 
 }  // namespace
 
-namespace {
-ReplaceChecks*& replaceChecks()
+SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes)
 {
-    static ReplaceChecks* current = nullptr;
-    return current;
-}
-}  // namespace
-
-ReplaceChecks::ReplaceChecks() : mOuter(replaceChecks()) { replaceChecks() = this; }
-
-ReplaceChecks::~ReplaceChecks() { replaceChecks() = mOuter; }
-
-namespace {
-// Lets the file through, and notes it in the ReplaceChecks alive.
-bool letThrough(const QString& path)
-{
-    if (ReplaceChecks* checks = replaceChecks())
-        checks->passed.insert(path);
-    return true;
-}
-}  // namespace
-
-bool MayReplace(const QString& path)
-{
-    if (ReplaceChecks* checks = replaceChecks(); checks && checks->passed.contains(path))
-        return true;
-    const QHash<QString, AppState::FileStamp>& seen = App().ProjectFilesSeen;
-    const auto it = seen.constFind(path);
-    if (it == seen.constEnd())
-        return letThrough(path);
-    const disk::Stamp now = disk::StampOf(path);
-    if (now == it.value() || now.size < 0)  // as it was, or gone: nothing on disk to keep
-        return letThrough(path);
-    const int answer = App().Presenter->MsgBox(
-        QStringLiteral("The file %1 has changed on disk since it was opened or saved here, maybe by another copy "
-                       "of the program.\r\nReplace it with the version here? No keeps the file on disk as it is.")
-            .arg(path),
-        MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2);
-    if (answer != MsgResult::Yes)
-        return false;
-    NoteSeen(path);  // replacing it is what the user chose: not asked again
-    return letThrough(path);
+    AppState& app = App();
+    const disk::Content mine = disk::ContentOf(bytes);
+    const auto it = app.ProjectFilesSeen.constFind(path);
+    if (it == app.ProjectFilesSeen.constEnd()) {
+        // A file this copy has not seen: the save makes it, or replaces what
+        // came there by another way (a module added under a name in use).
+        if (!disk::ReplaceFile(path, bytes))
+            return SaveEnd::Unchanged;
+        NoteSeen(path, mine);
+        return SaveEnd::Written;
+    }
+    // Not changed here: neither written nor asked about, whatever another
+    // copy has made of it since (a file that is gone is made again).
+    if (it.value() == mine && disk::EntryAt(path) == disk::Entry::File)
+        return SaveEnd::Unchanged;
+    disk::Content expected = it.value();
+    for (;;) {
+        disk::Content found;
+        switch (disk::ReplaceFileIf(path, bytes, expected, found)) {
+        case disk::Replaced::Written: NoteSeen(path, mine); return SaveEnd::Written;
+        case disk::Replaced::Same: NoteSeen(path, mine); return SaveEnd::Unchanged;
+        case disk::Replaced::Changed: break;
+        }
+        const int answer = app.Presenter->MsgBox(
+            QStringLiteral("The file %1 has changed on disk since it was opened or saved here, maybe by another copy "
+                           "of the program.\r\nReplace it with the version here? No keeps the file on disk as it is.")
+                .arg(path),
+            MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2);
+        if (answer != MsgResult::Yes)
+            return SaveEnd::Kept;
+        // Replaced only while it is what the user was asked about: a change
+        // made while the question was up is asked about again.
+        expected = found;
+    }
 }
 
-void NoteSeen(const QString& path) { App().ProjectFilesSeen.insert(path, disk::StampOf(path)); }
+void NoteSeen(const QString& path, const disk::Content& content) { App().ProjectFilesSeen.insert(path, content); }
 
 // The lock is gone when its file was removed or replaced (by hand or by a
 // tool); another copy may then have opened the project as its own and saved

@@ -3,6 +3,7 @@
 // check a save makes that it still holds it, and what the saves know of the
 // project's files on disk.
 #include "model/AppState.h"
+#include "model/TaskFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -38,6 +39,7 @@ public:
 
 private:
     friend LockAttempt TakeProjectLock(const QString& projectFolder);
+    friend struct LockAttempt;
     ProjectFolderLock();
 
     QString mDataFolder;  // the data folder as the lock was made
@@ -65,6 +67,8 @@ struct LockAttempt {
 
     // The project can't be saved here while it has this lock.
     bool readOnly() const { return outcome == HeldByCopy || outcome == OtherHost || outcome == Unusable; }
+    // Taken: the lock file at `at`, held open as `fd`, holding `content`.
+    void taken(const QString& at, int fd, const QByteArray& content);
 };
 
 // Takes the lock of a project's folder. A lock that no living copy on this
@@ -91,35 +95,21 @@ void ReleaseProjectLock();
 QString ReadOnlyMessage(const LockAttempt& attempt, const QString& projectName);
 QString ReadOnlyReason(const LockAttempt& attempt);
 
-// What the project file, and the files of the tasks and subs given, are on
-// disk now: one look at each, none read.
-QHash<QString, AppState::FileStamp> ProjectFilesNow(const Collection<TaskPtr>& tasks, const Collection<SubPtr>& subs);
-
 // Before a save of a project opened from its folder: True when this copy
 // still holds the project's lock, or has taken it again; False after a
 // message saying why the project is not saved.
 bool HoldLockForSave(const QString& projectFolder);
 
-// Before a save replaces a project, task or sub file: True when the file on
-// disk is still as this copy last read or wrote it (or this copy never saw
-// it, or it is gone), or when the user, asked with the file named, chose to
-// replace it (the question's default keeps the file on disk). NoteSeen
-// records a file as this copy has just read or written it.
-bool MayReplace(const QString& path);
-void NoteSeen(const QString& path);
+// Saves a project, task or sub file as this copy has it. A file whose bytes
+// this copy did not change since it read or wrote it is neither written nor
+// asked about. Otherwise the file on disk is looked at in the same step as it
+// is replaced: when it no longer holds what this copy read or wrote (another
+// copy's save), the user is asked, with the file named, whether to replace
+// it (the question's default keeps it). A failure goes to the caller.
+// NoteSeen records what a file holds as this copy has just read or written it.
+SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes);
+void NoteSeen(const QString& path, const disk::Content& content);
 
-// While one lives (a project's save, which looks at all its files before it
-// writes the first), a file MayReplace has let through once is let through
-// again without another look.
-class ReplaceChecks {
-public:
-    ReplaceChecks();
-    ~ReplaceChecks();
-    ReplaceChecks(const ReplaceChecks&) = delete;
-    ReplaceChecks& operator=(const ReplaceChecks&) = delete;
-
-    QSet<QString> passed;  // the files let through
-
-private:
-    ReplaceChecks* mOuter;
-};
+// The computer's name that the locks are made and judged with, for tests
+// that play a change of it; empty: the system's.
+void SetLockHostName(const QString& name);

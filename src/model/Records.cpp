@@ -171,6 +171,7 @@ void RecordReader::open(const QString& path, FileKind kind)
 {
     close();
     mData = ReadWholeFile(path, kind);
+    mContent = disk::ContentOf(mData);
     mPos = recordsStart(mData);
     mAfterComma = false;
     mOpen = true;
@@ -507,6 +508,14 @@ bool RecordWriter::commit()
     mPending.clear();
     mRecordsEnd = 0;
     return disk::ReplaceFile(mPath, bytes);
+}
+
+QByteArray RecordWriter::takeRecords()
+{
+    mPending.truncate(mRecordsEnd);  // a record begun but never ended is not written
+    QByteArray bytes = std::move(mPending);
+    close();
+    return bytes;
 }
 
 void RecordWriter::close()

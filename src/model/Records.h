@@ -45,6 +45,8 @@ public:
     void open(const QString& path, FileKind kind);
     void close();
     bool isOpen() const { return mOpen; }
+    // What the file opened held, for telling later whether it changed.
+    const disk::Content& content() const { return mContent; }
 
     // True when every byte has been read; failure 52 when the file is closed.
     bool atEnd() const;
@@ -83,6 +85,7 @@ private:
     void skipLineEnd();
 
     QByteArray mData;
+    disk::Content mContent;
     qsizetype mPos = 0;
     bool mOpen = false;
     bool mAfterComma = false;  // the last field ended at a comma: one more (maybe empty) follows
@@ -137,6 +140,9 @@ public:
     // Closes without committing: a file opened with open() is thrown away and
     // its target keeps its old content.
     void close();
+    // Closes without committing, giving the records' bytes, for a caller
+    // that writes them itself.
+    QByteArray takeRecords();
 
 private:
     void separate();

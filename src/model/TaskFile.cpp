@@ -329,34 +329,38 @@ void openForSave(RecordWriter& file, const QString& path)
     }
 }
 
-// Saves the module's file; a failure is shown once, the file on disk as it
-// was, and gives False.
+// Saves the module's file (model/ProjectLock.h, ReplaceAsSeen); a failure
+// is shown once, the file on disk as it was.
 template <class Rules>
-bool saveModule(typename Rules::Module& module)
+SaveEnd saveModule(typename Rules::Module& module)
 {
     if (RefuseReadOnlySave())
-        return false;
+        return SaveEnd::Failed;
     RecordWriter file;
     try {
         const QString path = Rules::path(module);
         openForSave<Rules>(file, path);
-        if (!MayReplace(path))
-            return false;
-        // The hourglass is gone by the time a failure is shown.
-        BusyPointer busy(*App().Notifier);
-        file.number(Rules::startFlag(module)).number(module.mLoop).number(module.mNumber).text(module.mTitle);
-        file.endRecord();
-        writeCommands(file, module.Commands(), Rules::kind, 0);
-        if (file.commit())
-            NoteSeen(path);
-        module.Dirty = False;
-        return true;
+        QByteArray bytes;
+        {
+            // The hourglass is gone by the time a question or a failure is shown.
+            BusyPointer busy(*App().Notifier);
+            file.number(Rules::startFlag(module)).number(module.mLoop).number(module.mNumber).text(module.mTitle);
+            file.endRecord();
+            writeCommands(file, module.Commands(), Rules::kind, 0);
+            bytes = file.takeRecords();
+        }
+        const SaveEnd end = ReplaceAsSeen(path, bytes);
+        // A module whose file was kept as another copy left it is still to be saved.
+        module.Dirty = end == SaveEnd::Kept ? True : False;
+        return end;
     } catch (const VbError& e) {
         file.close();
         ShowMessage(e.description(), MsgStyle::Exclamation);
-        return false;
+        return SaveEnd::Failed;
     }
 }
+
+bool saved(SaveEnd end) { return end == SaveEnd::Written || end == SaveEnd::Unchanged; }
 
 // Reads the header of the module's file into it; the command records follow.
 template <class Rules>
@@ -386,6 +390,7 @@ bool readModule(typename Rules::Module& module, Integer inList)
             BusyPointer busy(*app.Notifier);
             RecordReader file;
             openForReading<Rules>(file, path, module);
+            NoteSeen(path, file.content());
             try {
                 readCommands(file, *module.Commands(), 0);
             } catch (const VbError& e) {
@@ -395,7 +400,6 @@ bool readModule(typename Rules::Module& module, Integer inList)
             }
         }
         reading.clear();
-        NoteSeen(path);
         if (!inList)
             app.AddModule(Rules::current(app));
         return true;
@@ -408,13 +412,14 @@ bool readModule(typename Rules::Module& module, Integer inList)
 // The project's reading of a module's file: a failure goes to the caller,
 // described as readModule tells it.
 template <class Rules>
-void readModuleFile(typename Rules::Module& module)
+void readModuleFile(typename Rules::Module& module, QHash<QString, disk::Content>& seen)
 {
     QString reading;
     try {
         reading = Rules::path(module);
         RecordReader file;
         openForReading<Rules>(file, reading, module);
+        seen.insert(reading, file.content());
         readCommands(file, *module.Commands(), 0);
     } catch (const VbError& e) {
         raiseError(e.number(), Rules::failure(e, module, reading));
@@ -423,20 +428,22 @@ void readModuleFile(typename Rules::Module& module)
 
 }  // namespace
 
-bool SaveTask(clsTask& task) { return saveModule<TaskFileRules>(task); }
-bool SaveSub(clsSub& sub) { return saveModule<SubFileRules>(sub); }
+bool SaveTask(clsTask& task) { return saved(saveModule<TaskFileRules>(task)); }
+bool SaveSub(clsSub& sub) { return saved(saveModule<SubFileRules>(sub)); }
+SaveEnd SaveTaskFile(clsTask& task) { return saveModule<TaskFileRules>(task); }
+SaveEnd SaveSubFile(clsSub& sub) { return saveModule<SubFileRules>(sub); }
 bool ReadTask(clsTask& task, Integer flag) { return readModule<TaskFileRules>(task, flag); }
 bool ReadSub(clsSub& sub, Integer flag) { return readModule<SubFileRules>(sub, flag); }
 
 // The project's reading has looked at every task file of its folder for a
 // link out of the data folder already; the sub's reading refuses one.
-void ReadTaskFile(clsTask& task) { readModuleFile<TaskFileRules>(task); }
-void ReadSubFile(clsSub& sub) { readModuleFile<SubFileRules>(sub); }
+void ReadTaskFile(clsTask& task, QHash<QString, disk::Content>& seen) { readModuleFile<TaskFileRules>(task, seen); }
+void ReadSubFile(clsSub& sub, QHash<QString, disk::Content>& seen) { readModuleFile<SubFileRules>(sub, seen); }
 
-void ReadSubFiles(const Collection<SubPtr>& subs)
+void ReadSubFiles(const Collection<SubPtr>& subs, QHash<QString, disk::Content>& seen)
 {
     for (const auto& e : subs)
-        readModuleFile<SubFileRules>(*e.item);
+        readModuleFile<SubFileRules>(*e.item, seen);
 }
 
 QString FileFailure(const VbError& e, const QString& fileName)

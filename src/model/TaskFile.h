@@ -6,7 +6,16 @@
 // rows 1 to 40, then column 1. The record of an IF, WHILE or LOOP command is
 // followed by its body's records and its end marker ("EndIf", "EndWhile",
 // "EndLoop"); in an IF body "Else" stands between the columns.
+#include "model/Disk.h"
 #include "model/Module.h"
+
+#include <QHash>
+
+// How the save of one file of the project ended: written; left as it was
+// (it holds those bytes, or this copy did not change it); kept as it is on
+// disk, changed by another copy, where the user said so when asked; failed
+// (after a message).
+enum class SaveEnd { Written, Unchanged, Kept, Failed };
 
 class RecordWriter;
 class VbError;
@@ -15,12 +24,16 @@ class VbError;
 // the module's file, and down again before a failure is shown (inside work
 // that holds it up already, it stays up: model/BusyPointer.h).
 //
-// Save the module's file (a sub's makes the Subs folder when it is missing);
-// one that changed on disk since this copy read or wrote it is replaced only
-// when the user says so (model/ProjectLock.h, MayReplace). False after a
-// message, the file on disk as it was, or when the user kept the file.
+// Save the module's file (a sub's makes the Subs folder when it is missing):
+// written only when this copy changed it, and one that changed on disk since
+// this copy read or wrote it replaced only when the user says so
+// (model/ProjectLock.h, ReplaceAsSeen). False after a message, the file on
+// disk as it was, or when the user kept the file. SaveTaskFile and
+// SaveSubFile tell how the save ended.
 bool SaveTask(clsTask& task);
 bool SaveSub(clsSub& sub);
+SaveEnd SaveTaskFile(clsTask& task);
+SaveEnd SaveSubFile(clsSub& sub);
 // Reads the module's file into it; with flag 0 (False) the module, which must
 // be the one held as App().CurrentTask / App().CurrentSub, is also added to
 // TaskList / SubList, then told to the explorer. False when the file could not
@@ -37,10 +50,11 @@ bool ReadSub(clsSub& sub, Integer flag);
 // Drive.tas"; for a sub as ReadSub tells it), and the module keeps what was
 // read before it. ReadTaskFile is the project's reading, which has checked
 // the project folder's task files for links out of the data folder itself.
-void ReadTaskFile(clsTask& task);
-void ReadSubFile(clsSub& sub);
+// What each file held goes into `seen`, by its path.
+void ReadTaskFile(clsTask& task, QHash<QString, disk::Content>& seen);
+void ReadSubFile(clsSub& sub, QHash<QString, disk::Content>& seen);
 // ReadSubFile for each sub of the list in turn.
-void ReadSubFiles(const Collection<SubPtr>& subs);
+void ReadSubFiles(const Collection<SubPtr>& subs, QHash<QString, disk::Content>& seen);
 // The description of a failure in a file, with the file's name: "File not
 // found: Drive.tas", "Type mismatch in Robot.qmd".
 QString FileFailure(const VbError& e, const QString& fileName);

@@ -584,7 +584,8 @@ TEST_F(BoundsTest, OperandsReadFromAFileAreCheckedAsTheFramesCheckThem)
                    recordOf(c.command));
         file.close();
         task->Commands()->Clear();
-        ASSERT_NO_THROW(ReadTaskFile(*task));
+        QHash<QString, disk::Content> seen;
+        ASSERT_NO_THROW(ReadTaskFile(*task, seen));
         ASSERT_EQ(task->Commands()->Count(), 2);
         const CompileResult r = CompileProject(App());
         EXPECT_FALSE(r.ok);

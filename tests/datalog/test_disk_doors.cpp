@@ -277,6 +277,13 @@ std::optional<bool> policy(const Door& door, Kind kind)
     const bool pdf = name.endsWith(QLatin1String("PDF"));
     const bool lock = name.startsWith(QLatin1String("lock file")) || name == QLatin1String("settings lock file");
     const bool reads = name.endsWith(QLatin1String("opened"));
+    // The settings are written through a link to a regular file of the
+    // user's (the settings store's own test holds that), and the name
+    // QSettings once took for its lock file is never looked at.
+    if (name == QLatin1String("settings file") && kind == Kind::LinkOut)
+        return std::nullopt;
+    if (name == QLatin1String("settings lock file"))
+        return kind == Kind::FileInPlace || kind == Kind::LongName ? std::nullopt : std::optional<bool>(false);
     if (door.folder) {
         if (kind == Kind::Empty || kind == Kind::Garbage || kind == Kind::Huge || kind == Kind::FolderInPlace ||
             kind == Kind::LongName)
@@ -303,7 +310,8 @@ std::optional<bool> policy(const Door& door, Kind kind)
     if (name.startsWith(QLatin1String("firmware")))
         return true;
     // A project, task or sub file: refused as it is read; saved over, the
-    // file changed on disk, and the question's default keeps it.
+    // file changed on disk, and the question's default keeps it (the rest
+    // of the project is saved).
     return true;
 }
 
@@ -480,9 +488,13 @@ TEST(DiskDoors, EveryDoorHoldsAgainstEveryHostileThingAtItsPlace)
             EXPECT_TRUE(named) << "no message names " << planted.toStdString() << ": "
                                << r.outcome.messages.join(QLatin1Char('\n')).toStdString();
             // Nothing the user had is lost: the thing is still what it was,
-            // and every other file is as before.
+            // and every other file is as before. (A save that keeps a file
+            // another copy changed saves the rest of the project.)
             EXPECT_EQ(r.plantedAfter, r.plantedBefore);
-            EXPECT_EQ(r.dataAfter, r.dataBefore);
+            const bool keptByQuestion = QString::fromLatin1(door.name).endsWith(QLatin1String("file, saved")) &&
+                                        (kind == Kind::Empty || kind == Kind::Garbage || kind == Kind::Huge);
+            if (!keptByQuestion)
+                EXPECT_EQ(r.dataAfter, r.dataBefore);
         }
     }
     EXPECT_GT(rows, 100);

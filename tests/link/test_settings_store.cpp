@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,22 @@ TEST_F(SettingsStoreTest, ValuesReadBackAfterReopening)
     QSettingsStore reopened(path());
     for (const auto& c : cases)
         EXPECT_EQ(reopened.GetSetting(c.section, c.key, "default"), c.value) << c.key;
+    // The file's text is QSettings' own, both ways: what it reads of the
+    // store's file, and what the store reads of a file it wrote.
+    {
+        QSettings qt(path(), QSettings::IniFormat);
+        for (const auto& c : cases)
+            EXPECT_EQ(qt.value(QStringLiteral("%1/%2").arg(c.section, c.key)).toString(), c.value) << c.key;
+    }
+    const QString earlier = dir.filePath("Earlier.conf");
+    {
+        QSettings qt(earlier, QSettings::IniFormat);
+        for (const auto& c : cases)
+            qt.setValue(QStringLiteral("%1/%2").arg(c.section, c.key), c.value);
+    }
+    QSettingsStore fromEarlier(earlier);
+    for (const auto& c : cases)
+        EXPECT_EQ(fromEarlier.GetSetting(c.section, c.key, "default"), c.value) << c.key;
 }
 
 TEST_F(SettingsStoreTest, MissingEntriesGiveTheDefault)
@@ -100,10 +118,12 @@ public:
 
 }  // namespace
 
-// The settings file or its lock file hostile at the start: nothing of them is
-// opened, the store runs on the defaults in memory, says once that the file
-// can't be used naming it, and writes nothing to it. A lock file that no copy
-// holds is cleared instead.
+// The settings file hostile at the start: nothing of it is opened but
+// without waiting, the store runs on the defaults in memory, says once that
+// the file can't be used naming it, and writes nothing to it. A link to a
+// regular file of the user's is the user's choice: read and written through,
+// the link kept. What is at the name QSettings once took for its lock file is
+// no longer looked at.
 TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
 {
     const QString conf = path();
@@ -113,31 +133,32 @@ TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
         QString at;
         std::function<void(const QString&)> make;
         const char* why;  // empty: the file is used
+        bool throughLink = false;
     };
     QTemporaryDir outside;
     const QString victim = outside.filePath("victim");
+    const QString outsideFifo = outside.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outsideFifo).constData(), 0600), 0);
     auto fifo = [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); };
     auto linkOut = [&](const QString& p) { ASSERT_TRUE(QFile::link(victim, p)); };
+    auto linkToFifo = [&](const QString& p) { ASSERT_TRUE(QFile::link(outsideFifo, p)); };
+    auto linkToNothing = [&](const QString& p) { ASSERT_TRUE(QFile::link(outside.filePath("none"), p)); };
     auto folder = [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); };
     auto huge = [](const QString& p) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(3 * 1024 * 1024));
     };
-    auto garbage = [](const QString& p) {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\x01\xfe garbage");
-    };
     const Case cases[] = {
         {"a FIFO at the file", conf, fifo, "Not a regular file (a FIFO): Quillomat.conf"},
-        {"a link out at the file", conf, linkOut, "Not a regular file (a link): Quillomat.conf"},
+        {"a link to a FIFO at the file", conf, linkToFifo, "Not a regular file (a link): Quillomat.conf"},
+        {"a link to nothing at the file", conf, linkToNothing, "A link that leads to nothing: Quillomat.conf"},
         {"a folder at the file", conf, folder, "Not a regular file (a folder): Quillomat.conf"},
         {"a huge file", conf, huge, "Too large for a settings file (over 1 MB): Quillomat.conf"},
-        {"a FIFO at the lock", lock, fifo, "Not a regular file (a FIFO): Quillomat.conf.lock"},
-        {"a link at the lock", lock, linkOut, "Not a regular file (a link): Quillomat.conf.lock"},
-        {"a folder at the lock", lock, folder, "Not a regular file (a folder): Quillomat.conf.lock"},
-        {"a lock of garbage that no copy holds", lock, garbage, ""},
+        {"a link to the user's own file", conf, linkOut, "", true},
+        {"a FIFO at the lock", lock, fifo, ""},
+        {"a link at the lock", lock, linkOut, ""},
+        {"a folder at the lock", lock, folder, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,11 +187,49 @@ TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
         }
         QFile v(victim);
         ASSERT_TRUE(v.open(QIODevice::ReadOnly));
-        EXPECT_EQ(v.readAll(), QByteArray("outside\n"));
-        QDir(c.at).removeRecursively();
+        if (c.throughLink) {
+            EXPECT_EQ(v.readAll(), QByteArray("[Preferences]\nPace=3\nStep=4\n"));
+            EXPECT_EQ(QFileInfo(conf).symLinkTarget(), victim);
+        } else {
+            EXPECT_EQ(v.readAll(), QByteArray("outside\n"));
+        }
+        if (c.at == lock)
+            EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo(lock).exists());  // left as it was
+        if (QFileInfo(c.at).isDir() && !QFileInfo(c.at).isSymLink())
+            QDir(c.at).removeRecursively();
         QFile::remove(conf);
         QFile::remove(lock);
     }
+}
+
+// What an earlier version's QSettings wrote reads back, and what is written
+// reads back in QSettings' reading too.
+TEST_F(SettingsStoreTest, TheTextIsTheIniTextOfEarlierVersions)
+{
+    const QByteArray earlier = "[General]\nlooseKey=1\n\n[Preferences]\nAdvancedMode=True\n"
+                               "comma=\"a, b,c\"\nlist=a, b\nquotes=say \\\"hi\\\" \\x3d 1\n"
+                               "blanks=\"  lead  \"\nunicode=Gr\xc3\xbc\xc3\x9f\x65\n"
+                               "at=@@home\n; a comment\nsub%20key=x\n";
+    const QList<QSettingsStore::Entry> read = QSettingsStore::ParseIni(earlier);
+    auto value = [&](const char* key) {
+        for (const auto& e : read)
+            if (e.key == QLatin1String(key))
+                return e.value;
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(value("looseKey"), "1");
+    EXPECT_EQ(value("AdvancedMode"), "True");
+    EXPECT_EQ(value("comma"), "a, b,c");
+    EXPECT_EQ(value("list"), "a,b");
+    EXPECT_EQ(value("quotes"), "say \"hi\" = 1");
+    EXPECT_EQ(value("blanks"), "  lead  ");
+    EXPECT_EQ(value("unicode"), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(value("at"), "@home");
+    EXPECT_EQ(value("sub key"), "x");
+    // Written, the same values read back the same.
+    EXPECT_EQ(QSettingsStore::ParseIni(QSettingsStore::WriteIni(read)).size(), read.size());
+    for (const auto& e : QSettingsStore::ParseIni(QSettingsStore::WriteIni(read)))
+        EXPECT_EQ(e.value, value(e.key.toLatin1().constData())) << e.key.toStdString();
 }
 
 // A settings file that turns hostile while the program runs: the save that

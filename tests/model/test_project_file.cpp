@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -1879,7 +1882,10 @@ TEST_F(ProjectFileTest, ALockThatIsNoRegularFileIsNeverOpened)
 // A sub changed on disk since this copy read or wrote it is not replaced
 // without asking: the lock lost and another copy's save meanwhile, or two
 // projects open in two copies that share the sub. The question names the
-// file; its default keeps the other copy's work.
+// file; its default keeps the other copy's work, and the save says which
+// file it kept. A sub not changed here is neither written nor asked about,
+// whatever is on disk; nor is one whose file was only touched or written
+// again with the same bytes.
 TEST_F(ProjectFileTest, ASubChangedOnDiskIsNotReplacedWithoutAsking)
 {
     ASSERT_TRUE(openFixture());
@@ -1887,10 +1893,11 @@ TEST_F(ProjectFileTest, ASubChangedOnDiskIsNotReplacedWithoutAsking)
     const QString lockFile = projectFolder() + QStringLiteral("/.quillomat.lock");
     const QString blink = subPath(QStringLiteral("Blink"));
     SubPtr sub = app.SubList().Item(QStringLiteral("Blink"));
-    // Another copy's save of the sub: its file rewritten.
+    // Another copy's save of the sub: its file rewritten with another title.
+    int saves = 0;
     auto otherCopySaves = [&] {
         QByteArray bytes = readFile(blink);
-        bytes.replace(0, bytes.indexOf("\r\n"), "0,1,1,\"other\"");  // its header: another title
+        bytes.replace(0, bytes.indexOf("\r\n"), "0,1,1,\"other " + QByteArray::number(++saves) + '"');
         const QString away = blink + QStringLiteral(".new");
         writeFile(away, bytes);
         EXPECT_TRUE(QFile::remove(blink));
@@ -1909,25 +1916,53 @@ TEST_F(ProjectFileTest, ASubChangedOnDiskIsNotReplacedWithoutAsking)
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("its file Blink.sub has changed on disk")));
     EXPECT_EQ(readFile(blink), theirs);
 
-    // Two projects in two copies share the sub: each save of it here asks,
-    // and Enter or Esc (the default, No) keeps the other's.
+    // Two projects in two copies share the sub. Not changed here, it is left
+    // as the other copy saved it, unasked, while the rest is saved.
     ASSERT_TRUE(OpenProject());
     sub = app.SubList().Item(QStringLiteral("Blink"));
     theirs = otherCopySaves();
+    app.SetProgramNumber(4);
+    presenter.shown.clear();
+    EXPECT_TRUE(SaveProject());
+    EXPECT_TRUE(presenter.shown.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFile(blink), theirs);
+    EXPECT_TRUE(readFile(projectPath()).startsWith("0\r\n4\r\n"));
+    // Merely touched, or written again with the same bytes: no question.
+    ASSERT_TRUE(OpenProject());
+    sub = app.SubList().Item(QStringLiteral("Blink"));
+    const struct timespec later[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(blink).constData(), later, 0), 0);
+    theirs = readFile(blink);
+    ASSERT_TRUE(QFile::remove(blink));
+    writeFile(blink, theirs);
     sub->mTitle = QStringLiteral("mine");
+    presenter.shown.clear();
+    EXPECT_TRUE(SaveSub(*sub));
+    EXPECT_TRUE(presenter.shown.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(readFile(blink).contains("\"mine\""));
+
+    // Changed both here and there: each save of it here asks, and Enter or
+    // Esc (the default, No) keeps the other's; the project's save says so.
+    theirs = otherCopySaves();
+    sub->mTitle = QStringLiteral("mine again");
     const QString question = QStringLiteral("The file %1 has changed on disk since it was opened or saved here, "
                                             "maybe by another copy of the program.\r\nReplace it with the version "
                                             "here? No keeps the file on disk as it is.")
                                  .arg(blink);
+    const QString kept = QStringLiteral("The file %1 was kept as it is on disk: the changes made to it here are not "
+                                        "saved. The rest of the project Robot is saved.")
+                             .arg(blink);
     const QMap<QString, QByteArray> files = filesBelow(folder());
     for (const int answer : {int(MsgResult::No), int(MsgResult::Cancel)}) {
         presenter.shown.clear();
         presenter.answers = {answer};
         EXPECT_FALSE(SaveProject());
-        ASSERT_EQ(presenter.shown.size(), 1);
+        ASSERT_EQ(presenter.shown.size(), 2);
         EXPECT_EQ(presenter.shown[0].text, question);
         EXPECT_EQ(presenter.shown[0].style, MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2);
-        EXPECT_EQ(filesBelow(folder()), files);  // nothing of the project written either
+        EXPECT_EQ(presenter.shown[1].text, kept);
+        EXPECT_EQ(filesBelow(folder()), files);  // nothing else had changed
+        EXPECT_EQ(sub->Dirty, True);             // still to be saved
         presenter.shown.clear();
         presenter.answers = {answer};
         EXPECT_FALSE(SaveSub(*sub));
@@ -1939,8 +1974,8 @@ TEST_F(ProjectFileTest, ASubChangedOnDiskIsNotReplacedWithoutAsking)
     presenter.answers = {MsgResult::Yes};
     EXPECT_TRUE(SaveProject());
     EXPECT_EQ(presenter.shown.size(), 1);
-    EXPECT_TRUE(readFile(blink).contains("\"mine\"")) << readFile(blink).left(200).toStdString();
-    sub->mTitle = QStringLiteral("mine again");
+    EXPECT_TRUE(readFile(blink).contains("\"mine again\"")) << readFile(blink).left(200).toStdString();
+    sub->mTitle = QStringLiteral("mine once more");
     presenter.shown.clear();
     EXPECT_TRUE(SaveSub(*sub));
     EXPECT_TRUE(presenter.shown.isEmpty());
@@ -1980,4 +2015,84 @@ TEST_F(ProjectFileTest, ANameAtTheFileSystemsLimitSavesAgainAndAgain)
     EXPECT_EQ(app.TaskList().Count(), 2);
     EXPECT_EQ(QDir(QFileInfo(project).path()).entryList({QStringLiteral(".qm-*")}, QDir::Hidden | QDir::Files),
               QStringList());
+}
+
+// A save's new file left by a copy killed as it wrote (".qm-" and six
+// letters) goes when its folder is next opened or saved, unless a living
+// copy still holds it; nothing else of that look is touched, nor opened
+// where it is no regular file.
+TEST_F(ProjectFileTest, ASavesFileLeftByAKilledCopyGoesWhenItsFolderIsOpenedOrSaved)
+{
+    copyTree(fixtureFolder(), folder());
+    QTemporaryDir outsideDir;
+    const QString victim = outsideDir.filePath(QStringLiteral("victim"));
+    writeFile(victim, "outside\n");
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(const QString&)> make;
+        bool goes;
+    };
+    int held = -1;
+    const Case cases[] = {
+        {"left by a killed save", ".qm-aB3dE9", [](const QString& p) { writeFile(p, QByteArray(4000, 'x')); }, true},
+        {"empty, left as it was made", ".qm-000000", [](const QString& p) { writeFile(p, QByteArray()); }, true},
+        {"held by a living copy's save", ".qm-living",
+         [&](const QString& p) {
+             writeFile(p, "half");
+             held = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+             ASSERT_EQ(::flock(held, LOCK_EX), 0);
+         },
+         false},
+        {"a FIFO of that name", ".qm-fifo00",
+         [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }, false},
+        {"a link of that name", ".qm-link00", [&](const QString& p) { ASSERT_TRUE(QFile::link(victim, p)); },
+         false},
+        {"a shorter name", ".qm-abc", [](const QString& p) { writeFile(p, "mine"); }, false},
+        {"the user's own file", "notes.qm-abcdef", [](const QString& p) { writeFile(p, "mine"); }, false},
+    };
+    for (const QString& where : {projectFolder(), folder() + QStringLiteral("/Subs")}) {
+        for (const bool bySave : {false, true}) {
+            SCOPED_TRACE((where + (bySave ? QStringLiteral(", saved") : QStringLiteral(", opened"))).toStdString());
+            if (bySave) {
+                App().ProjectAction = 1;
+                ASSERT_TRUE(OpenProject());
+            }
+            for (const Case& c : cases)
+                c.make(where + QLatin1Char('/') + QLatin1String(c.name));
+            if (bySave) {
+                App().SetProgramNumber(3);
+                ASSERT_TRUE(SaveProject()) << messages().join(QLatin1Char('\n')).toStdString();
+            } else {
+                App().ProjectAction = 1;
+                ASSERT_TRUE(OpenProject()) << messages().join(QLatin1Char('\n')).toStdString();
+            }
+            for (const Case& c : cases) {
+                const QString path = where + QLatin1Char('/') + QLatin1String(c.name);
+                EXPECT_EQ(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !c.goes) << c.what;
+                QFile::remove(path);
+            }
+            ::close(held);
+            held = -1;
+            EXPECT_EQ(readFile(victim), QByteArray("outside\n"));
+        }
+    }
+}
+
+// A folder kept as a link that stays inside the data folder is saved
+// through: the write goes into the folder the link leads to, the link stays.
+TEST_F(ProjectFileTest, AFolderLinkThatStaysInsideIsSavedThrough)
+{
+    copyTree(fixtureFolder(), folder());
+    const QString subs = folder() + QStringLiteral("/Subs");
+    const QString kept = folder() + QStringLiteral("/Kept/Subs");
+    QDir().mkpath(folder() + QStringLiteral("/Kept"));
+    ASSERT_TRUE(QDir().rename(subs, kept));
+    ASSERT_TRUE(QFile::link(kept, subs));
+    ASSERT_TRUE(openFixture());
+    App().SubList().Item(QStringLiteral("Blink"))->mTitle = QStringLiteral("through the link");
+    presenter.shown.clear();
+    EXPECT_TRUE(SaveProject()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(subs).isSymLink());
+    EXPECT_TRUE(readFile(kept + QStringLiteral("/Blink.sub")).startsWith("0,0,1,\"through the link\""));
 }

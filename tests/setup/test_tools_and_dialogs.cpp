@@ -414,12 +414,25 @@ TEST_F(MotorDialog, UpdateChecksAndStores)
                                                   QStringLiteral("Commas and double quotes can't be used here")}));
         EXPECT_EQ(rcx().PortMotor(2).Purpose, QStringLiteral("Motor C"));
     }
-    {
+    // A meaning edited alone changes the set-up (Exit then asks to save it);
+    // the dialog updated with the meanings it came with changes nothing.
+    struct Edit {
+        const char* what;
+        QString fwd, rwd;
+        bool dirty;
+    };
+    for (const Edit& edit : {Edit{"the forward meaning", QStringLiteral("up"), QString(), true},
+                             Edit{"the backward meaning", QStringLiteral("up"), QStringLiteral("down"), true},
+                             Edit{"neither", QStringLiteral("up"), QStringLiteral("down"), false}}) {
+        SCOPED_TRACE(edit.what);
+        App().SetSetupDirty(False);
         MotorProperties dialog(2);
-        dialog.FwdMeaning = QStringLiteral("up");  // a meaning alone is no change
+        dialog.FwdMeaning = edit.fwd;
+        dialog.RwdMeaning = edit.rwd;
         EXPECT_TRUE(dialog.Update());
-        EXPECT_EQ(rcx().PortMotor(2).MotorFwdMeening, QStringLiteral("up"));
-        EXPECT_FALSE(rcx().Dirty);
+        EXPECT_EQ(rcx().PortMotor(2).MotorFwdMeening, edit.fwd);
+        EXPECT_EQ(rcx().PortMotor(2).MotorRwdMeening, edit.rwd);
+        EXPECT_EQ(bool(rcx().Dirty), edit.dirty);
     }
     {
         MotorProperties dialog(2);

@@ -255,6 +255,10 @@ bool MotorProperties::Update()
             return false;
         }
     }
+    // The meanings are edited in their boxes directly: one that differs from
+    // the motor's changes the set-up as much as any other field.
+    const clsMotor& before = Rcx().PortMotor(MotorIndex);
+    const bool meaningEdited = before.MotorFwdMeening != FwdMeaning || before.MotorRwdMeening != RwdMeaning;
     App().EditMotor(MotorIndex, [&](clsMotor& m) {
         m.MotorDirection = Direction;
         m.MotorStartState = StartState;
@@ -263,7 +267,7 @@ bool MotorProperties::Update()
         m.MotorFwdMeening = FwdMeaning;
         m.MotorRwdMeening = RwdMeaning;
     });
-    if (Changed)
+    if (Changed || meaningEdited)
         App().SetSetupDirty(True);
     return true;
 }
