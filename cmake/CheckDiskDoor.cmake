@@ -49,7 +49,7 @@ set(refused
     "^QPrinter::setOutputFileName\\("
     "^QTextDocumentWriter::(QTextDocumentWriter\\(QString const&|setFileName\\()"
     # an object of those classes made, or a class made from them
-    "^(vtable|VTT|typeinfo|construction vtable) for (QFile|QSaveFile|QTemporaryFile|QLockFile|QSettings|QImageWriter|QProcess|std::basic_(i|o)?fstream|std::basic_filebuf)")
+    "^(vtable|VTT|construction vtable) for ((QFile|QSaveFile|QTemporaryFile|QLockFile|QSettings|QImageWriter|QProcess)$|std::basic_(i|o)?fstream<|std::basic_filebuf<)")
 # What touches no disk although its class does: a name's encoding, a file's
 # existence, Qt's type information.
 set(free
