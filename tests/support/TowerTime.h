@@ -42,8 +42,8 @@ struct TowerTime {
     {
         return {clock(), [this](int ms) { now += ms; },
                 [this](pollfd* device, int ms) {
-                    const int r = mResponders.isEmpty() ? ::poll(device, 1, ms < RealMs ? ms : RealMs)
-                                                        : settledWait(device);
+                    const int r =
+                        mResponders.isEmpty() ? ::poll(device, 1, ms < RealMs ? ms : RealMs) : settledWait(device);
                     if (r == 0)
                         now += ms;
                     return r;
