@@ -52,6 +52,7 @@ protected:
         responders.push_back(std::make_unique<vbrick::PtyResponder>());
         vbrick::PtyResponder& r = *responders.back();
         EXPECT_TRUE(r.isOpen());
+        time.follow(r);
         r.setEchoing(behind != Behind::Nothing && behind != Behind::TowerWithoutEcho);
         r.setSilent(behind == Behind::Nothing || behind == Behind::TowerBrickOff);
         control.setDevicePath(port, r.devicePath());

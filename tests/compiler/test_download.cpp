@@ -837,6 +837,7 @@ protected:
         DownloadTest::SetUp();
         ASSERT_TRUE(responder.isOpen());
         ASSERT_TRUE(dir.isValid());
+        time.follow(responder);
         link.setEventSink(&events);
         App().Ports = &ports;
         App().InitParams->setTimeToShutDown(20);
@@ -1353,6 +1354,7 @@ protected:
         DownloadTest::SetUp();
         ASSERT_TRUE(responder.isOpen());
         control.setTowerTiming(time.timing());
+        time.follow(responder);
         for (Long port = 0; port < PortSelector::TowerPorts; ++port)
             control.setDevicePath(port, QStringLiteral("/nonexistent/tower"));
         control.setDevicePath(1, responder.devicePath());
@@ -1398,6 +1400,7 @@ TEST_F(PtyDownload, ADoubledAnswerBeforeARefusedBlockIsReportedAsTheRefusal)
         vbrick::PtyResponder brick;
         ASSERT_TRUE(brick.isOpen());
         brick.setClock(clock.clock());
+        clock.follow(brick);
         PortSelector ports(App(), [] { return qint64(0); });
         ports.setTowerTiming(clock.timing());
         for (Long port = 0; port < PortSelector::TowerPorts; ++port)

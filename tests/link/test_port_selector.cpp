@@ -9,6 +9,7 @@
 #include "model/VbError.h"
 #include "support/Failures.h"
 #include "support/MemorySettingsStore.h"
+#include "support/TowerTime.h"
 
 #include <gtest/gtest.h>
 
@@ -91,11 +92,14 @@ TEST(PortSelector, TheBrickSwitchedOffLeavesTheTowerChecksPassing)
 TEST(PortSelector, ATowerPortReachesTheBrickOnItsDevice)
 {
     NoTowers none;
+    TowerTime time;
     vbrick::PtyResponder brick;
     ASSERT_TRUE(brick.isOpen());
+    time.follow(brick);
     none.settings.values.insert(QStringLiteral("com/device2"), brick.devicePath());
     EXPECT_EQ(PortSelector::devicePath(*App().Config, 2), brick.devicePath());
     PortSelector pb{App()};
+    pb.setTowerTiming(time.timing());
     EventLog log;
     pb.setEventSink(&log);
     pb.setComPortNo(2);

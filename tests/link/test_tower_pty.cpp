@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(responder.isOpen());
+        time.follow(responder);
         link.setEventSink(&log);
     }
     vbrick::PtyResponder responder;
@@ -216,6 +219,7 @@ TEST(TowerLateCopy, ALateCopyIsNeverTakenForTheNextAnswer)
             responder.setEchoing(c.echoing);
             responder.withBrick([](vbrick::SoftRcx& b) { b.handle(rcx::req::setDatalog(10)); });
             responder.setClock(time.clock());
+            time.follow(responder);
             responder.doubleAnswer(k.op, 1, c.lateMs);
             TowerTransport tower(responder.devicePath(), time.timing());
             RcxLink link(tower);
@@ -353,6 +357,7 @@ TEST(TowerDevice, WhatTheTowerChecksMakeOfEachDeviceBehindASerialLine)
         responder.setEchoing(c.echoing);
         responder.setSilent(!c.answering);
         TowerTime time;
+        time.follow(responder);
         TowerTransport tower(responder.devicePath(), time.timing());
         QList<bool> busy;
         tower.setBusy([&](bool b) { busy.append(b); });
@@ -380,4 +385,42 @@ TEST(TowerDevice, WhatTheTowerChecksMakeOfEachDeviceBehindASerialLine)
             EXPECT_EQ(busy, (QList<bool>{true, false}));
         }
     }
+}
+
+// A brick slow to answer in real time (its responder held up, as on a machine
+// too busy to run it) is waited for, however long it takes: no try is lost
+// and the driver's time moves as for a brick that answers at once.
+TEST(TowerDevice, ABrickHeldUpOnABusyMachineIsNotTakenForASilentOne)
+{
+    TowerTime time;
+    vbrick::PtyResponder responder;
+    ASSERT_TRUE(responder.isOpen());
+    time.follow(responder);
+    TowerTransport tower(responder.devicePath(), time.timing());
+    RcxLink link(tower);
+    ASSERT_TRUE(link.TowerCheck1());
+    ASSERT_TRUE(link.PBAlive());
+    qint64 before = time.now;
+    ASSERT_TRUE(link.PBAlive());
+    const qint64 atOnce = time.now - before;
+    before = time.now;
+
+    std::atomic<bool> done{false};
+    bool alive = false;
+    std::thread driver;
+    responder.withBrick([&](vbrick::SoftRcx&) {
+        driver = std::thread([&] {
+            alive = link.PBAlive();
+            done = true;
+        });
+        // Held while the driver looks at the device again and again, far
+        // more often than its timeouts would allow for a silent brick.
+        while (!done && time.looks < 40)
+            std::this_thread::yield();
+    });
+    driver.join();
+    EXPECT_TRUE(alive);
+    EXPECT_GE(time.looks, 40);
+    EXPECT_EQ(tower.tries(), 1);
+    EXPECT_EQ(time.now - before, atOnce);
 }

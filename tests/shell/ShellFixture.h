@@ -45,7 +45,10 @@ protected:
 };
 
 // The main window on that state: its pop-up menus are recorded by name, and
-// opening and saving a project are counted and answer as told.
+// opening and saving a project are counted and answer as told. A run's passes
+// and its button's animation come when a test calls them (tmrJoy_Timer(),
+// tmrAni_Timer()), never from the timers, which tick whenever the machine is
+// slow enough for their 20 or 250 ms to pass while a test handles events.
 class MainWindowFixture : public ShellFixture {
 protected:
     void SetUp() override
@@ -56,6 +59,8 @@ protected:
         main->PopupMenu = [this](QMenu* m) { popups.append(m->objectName()); };
         main->Ops.OpenProject = [this] { ++opens; return openResult; };
         main->Ops.SaveProject = [this] { ++saves; return saveResult; };
+        main->Ops.tmrJoy_Timer = {};
+        main->Ops.tmrAni_Timer = {};
     }
     void TearDown() override
     {

@@ -26,20 +26,39 @@ PtyResponder::PtyResponder()
 
 PtyResponder::~PtyResponder()
 {
-    mStop = true;
-    if (mThread.joinable())
-        mThread.join();
     unplug();
 }
 
 void PtyResponder::unplug()
 {
+    // The thread ends first: a device closed while the thread polls it is
+    // closed (and the peer's side hung up) only when that poll returns.
+    mStop = true;
+    if (mThread.joinable())
+        mThread.join();
     std::lock_guard<std::mutex> lock(mMutex);
     if (mMaster >= 0)
         ::close(mMaster);
     if (mSlave >= 0)
         ::close(mSlave);
     mMaster = mSlave = -1;
+}
+
+bool PtyResponder::settled()
+{
+    // The brick in use (by the thread, or held through withBrick()) is at work.
+    std::unique_lock<std::mutex> lock(mMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    if (mMaster < 0)
+        return true;
+    // The poll also moves what the peer wrote, still on its way in the
+    // terminal's buffers, to where it is read. Bytes already taken off are
+    // being answered while busy: it is set before they are read.
+    pollfd p{mMaster, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
+        return false;
+    return !mBusy;
 }
 
 void PtyResponder::setClock(std::function<qint64()> clock)
@@ -91,6 +110,11 @@ void PtyResponder::serve()
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
             continue;
+        mBusy = true;
+        struct Done {
+            std::atomic<bool>& busy;
+            ~Done() { busy = false; }
+        } done{mBusy};
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n <= 0)
             continue;

@@ -50,6 +50,11 @@ public:
     void setEchoing(bool echoing) { mEchoing = echoing; }
     // Closes the pseudo-terminal at once, as a tower pulled out.
     void unplug();
+    // True once everything written to the device has been read and answered
+    // (or the device is unplugged): what the peer has not read yet is all
+    // the responder will say until the peer writes again. False while the
+    // brick is held (withBrick()).
+    bool settled();
 
     // Faults of the infrared, for the tests. Requests are counted by their
     // opcode (twin bit cleared) from 1, since the responder was made.
@@ -90,6 +95,8 @@ private:
     std::atomic<bool> mStop{false};
     std::atomic<bool> mSilent{false};
     std::atomic<bool> mEchoing{true};
+    // Between taking bytes off the device and writing all its answers to them.
+    std::atomic<bool> mBusy{false};
     std::atomic<qint64> mReceived{0};
     std::atomic<int> mRequests{0};
     QList<std::uint8_t> mOpcodes;
