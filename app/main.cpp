@@ -11,8 +11,10 @@
 #include "model/InitParam.h"
 #include "model/NamedValues.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectLock.h"
 #include "model/Records.h"
 #include "model/Twips.h"
+#include "shell/EndSignals.h"
 #include "shell/EventGuard.h"
 #include "shell/KeyTracker.h"
 #include "shell/joy/frmJoy.h"
@@ -31,17 +33,17 @@
 
 #include <memory>
 
-int main(int argc, char** argv)
-{
-    // A save past the file-size limit fails and is reported instead of ending the program.
-    IgnoreFileSizeSignal();
-    // Every event handler runs inside the one guard.
-    GuardedApplication app(argc, argv);
-    // QUILLOMAT_STARTUP_PROBE: report how long the first window took, and end there.
-    startup_probe::InstallIfAsked(app);
-    QApplication::setApplicationName(QStringLiteral("Quillomat"));
-    QApplication::setQuitOnLastWindowClosed(false);
+namespace {
 
+// Set when an end signal came: the program ends as soon as its event loop may.
+bool gEndAsked = false;
+
+// Everything that lives while the program runs, its windows and the services
+// they reach, made in order and destroyed in the reverse order as it
+// returns. The project's lock is released as the event loop ends, before
+// any of them goes.
+int runProgram(GuardedApplication& app)
+{
     AppState& a = App();
     // The help beside the program, or in the share folder it was installed with.
     a.ProgramFolder = ChooseProgramFolder(QCoreApplication::applicationDirPath(), QStringLiteral(QM_INSTALLED_FILES));
@@ -76,7 +78,7 @@ int main(int argc, char** argv)
     FillNameTables();
 
     const OpenChoice choice = ShowOpenDialog(OpenOffer::NewOrExisting, OpenObject::Project);
-    if (choice.canceled)
+    if (choice.canceled || gEndAsked)
         return 0;
     TakeProjectChoice(choice);
     PollState().PollInterval = 300;
@@ -91,10 +93,40 @@ int main(int argc, char** argv)
     // Editor windows come from the desktop.
     mainWindow.setDeskTopFactory([&mainWindow] { return CreateDeskTopWindow(mainWindow.MdiArea()); });
 
-    if (!mainWindow.MDIForm_Load())
-        return 0;
-    const int code = app.exec();
+    int code = 0;
+    if (mainWindow.MDIForm_Load() && !gEndAsked)
+        code = app.exec();
+    // Closed by Exit, this has been done; after a signal it is done here,
+    // once the work the signal found going on has come back to the loop.
+    mainWindow.EndWithoutQuestions();
+    ReleaseProjectLock();
     shell.setMainWindow(nullptr);
     a.Ports = nullptr;
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A save past the file-size limit fails and is reported instead of ending the program.
+    IgnoreFileSizeSignal();
+    // Every event handler runs inside the one guard.
+    GuardedApplication app(argc, argv);
+    // QUILLOMAT_STARTUP_PROBE: report how long the first window took, and end there.
+    startup_probe::InstallIfAsked(app);
+    QApplication::setApplicationName(QStringLiteral("Quillomat"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // SIGTERM, SIGINT and SIGHUP end the program as Exit does, without a
+    // question: every event loop running (a modal box's too, answered as by
+    // Esc) ends, and the program's end follows in runProgram.
+    EndOnSignals(&app, [](int) {
+        gEndAsked = true;
+        QCoreApplication::exit(0);
+    });
+
+    const int code = runProgram(app);
+    // The windows and services are gone: the state goes, in its own order.
+    EndApp();
     return code;
 }

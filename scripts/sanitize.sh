@@ -11,8 +11,9 @@ test_jobs="${CTEST_PARALLEL_LEVEL:-$jobs}"
 build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
-# Only the tests: the program and the benchmark add nothing the tests don't run.
-targets=$(cmake --build "$build" --target help | sed -n 's/^\(test_[a-z_]*\): .*/\1/p' | sort -u)
+# The tests and the program (the whole-program test runs it); the benchmark
+# adds nothing the tests don't run.
+targets="$(cmake --build "$build" --target help | sed -n 's/^\(test_[a-z_]*\): .*/\1/p' | sort -u) quillomat"
 cmake --build "$build" --parallel "$jobs" --target $targets
 cd "$build"
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"

@@ -89,6 +89,10 @@ _SDL_Joystick* SdlJoystick::joystick()
         // The program's windows are not SDL's: the joystick is read whichever
         // window has the focus.
         lib->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // The signals are the program's own (it ends on SIGTERM, SIGINT and
+        // SIGHUP): SDL would take SIGINT and SIGTERM for a quit event that
+        // nobody reads, and the program would no longer end on them.
+        lib->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (lib->InitSubSystem(SDL_INIT_JOYSTICK) != 0)
             return nullptr;
         mSdlStarted = true;

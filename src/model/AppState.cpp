@@ -1,6 +1,7 @@
 #include "model/AppState.h"
 
 #include "model/Config.h"
+#include "model/ProjectLock.h"
 #include "model/Notifier.h"
 #include "model/Phantom.h"
 #include <QHash>
@@ -80,14 +81,35 @@ AppState& App()
 void ResetApp()
 {
     // The fresh state takes the old one's place, so that what was handed the
-    // AppState keeps a valid reference.
+    // AppState keeps a valid reference. The project's lock goes first, while
+    // the state it belongs to is whole.
     if (gApp) {
+        ReleaseProjectLock();
         std::destroy_at(gApp.get());
         std::construct_at(gApp.get());
     }
     gMemorySettings = MemorySettings();
     for (const auto& reset : resets())
         reset();
+}
+
+void EndApp()
+{
+    if (!gApp)
+        return;
+    ReleaseProjectLock();
+    // The services handed in belong to the program's start, gone by now:
+    // nothing the state's own end does may reach them.
+    gApp->Presenter = &gQuietPresenter;
+    gApp->Settings = &gMemorySettings;
+    gApp->Joystick = &gNoJoystick;
+    gApp->Shell = &gNoShell;
+    gApp->Ports = nullptr;
+    gApp->ModalRunner = nullptr;
+    // Out of its pointer first, so that whatever asks for the state from
+    // here on never reaches the one being destroyed.
+    std::unique_ptr<AppState> ending = std::move(gApp);
+    ending.reset();
 }
 
 void AtResetApp(std::function<void()> reset)

@@ -107,6 +107,11 @@ AppState& App();
 // the quiet defaults). The state stays where it was: an AppState& handed to an
 // object before stays valid.
 void ResetApp();
+// The program's end, after its windows and the services handed in are gone
+// and while the application object still lives: the project's lock is
+// released, then the state is destroyed. Nothing may ask for the state
+// after it.
+void EndApp();
 // State another library keeps for the whole run (the set-up window's polling,
 // the datalog's records) starts again with the app: the library hands in how,
 // once, and ResetApp runs it.

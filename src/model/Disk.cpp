@@ -687,6 +687,33 @@ void CloseHeldFile(int fd)
         ::close(fd);
 }
 
+bool ReleaseHeldFile(const QString& path, int fd, const Stamp& made, const QByteArray& bytes,
+                     const QString& dataFolder)
+{
+    if (fd < 0)
+        return false;
+    // Below the data folder given, the file's folder must still lie inside it
+    // (not moved out with a link left at its place).
+    QString root = dataFolder;
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    const bool inside = root.isEmpty() || !path.startsWith(root + QLatin1Char('/')) ||
+                        liesIn(realPathOf(folderOf(path)), realPathOf(root));
+    // What is at its name is looked at, never followed; the bytes are read
+    // through the descriptor held, which is that very file when the stamps agree.
+    bool removed = false;
+    struct stat st {};
+    const QByteArray name = nameOf(path);
+    if (inside && ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && quint64(st.st_ino) == made.inode &&
+        quint64(st.st_dev) == made.device && st.st_size == bytes.size()) {
+        QByteArray held(bytes.size(), '\0');
+        if (::pread(fd, held.data(), size_t(held.size()), 0) == held.size() && held == bytes)
+            removed = ::unlink(name.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
 }  // namespace disk
 
 void SetCommitFault(CommitFault fault) { commitFault() = std::move(fault); }

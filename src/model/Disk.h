@@ -136,6 +136,14 @@ int CreateHeldFile(const QString& path, const QByteArray& bytes, int& error);
 // advisory lock on the regular file at path.
 bool HeldElsewhere(const QString& path);
 void CloseHeldFile(int fd);
+// Lets go of such a file: removes it when the file at its name is still the
+// one made (the stamp taken as it was made) holding the bytes written, and,
+// when it was made below the data folder given (the one of its making), its
+// folder still lies inside that; then closes the descriptor. It reads
+// nothing of the program's state, so it may run while that state is being
+// torn down; true when the file went.
+bool ReleaseHeldFile(const QString& path, int fd, const Stamp& made, const QByteArray& bytes,
+                     const QString& dataFolder);
 
 }  // namespace disk
 

@@ -121,14 +121,24 @@ bool livingCopy(const LockOwner& owner)
 
 // ---- The lock ----
 
-ProjectFolderLock::~ProjectFolderLock()
+ProjectFolderLock::ProjectFolderLock() : mDataFolder(App().DataFolder) {}
+
+ProjectFolderLock::~ProjectFolderLock() { Release(); }
+
+void ProjectFolderLock::Release()
 {
-    // The file at the lock's place is removed only when it is still the one
-    // this copy made (never one another copy made meanwhile), not through a
-    // link and not outside the data folder.
-    if (held())
-        disk::RemoveFile(mPath, &mStamp);
-    disk::CloseHeldFile(mFd);
+    // Only what the lock was given as it was made: the state (the data
+    // folder) may be gone already.
+    disk::ReleaseHeldFile(mPath, mFd, mStamp, mContent, mDataFolder);
+    mFd = -1;
+}
+
+void ReleaseProjectLock()
+{
+    AppState& app = App();
+    if (app.ProjectLock)
+        app.ProjectLock->Release();
+    app.ProjectLock.reset();
 }
 
 bool ProjectFolderLock::held() const

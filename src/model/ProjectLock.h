@@ -29,11 +29,18 @@ public:
     const QString& fileName() const { return mPath; }
     // True while the lock file at its place is the one this copy made.
     bool held() const;
+    // Lets go of the lock: its file is removed when it is still the one this
+    // copy made (never one another copy made meanwhile, never through a
+    // link), and it is closed. It reads nothing but the lock's own file, so
+    // the destructor, which does the same for a lock not yet released, may
+    // run at any point of the program's end.
+    void Release();
 
 private:
     friend LockAttempt TakeProjectLock(const QString& projectFolder);
-    ProjectFolderLock() = default;
+    ProjectFolderLock();
 
+    QString mDataFolder;  // the data folder as the lock was made
     QString mPath;
     int mFd = -1;
     disk::Stamp mStamp;   // the file as it was made
@@ -71,6 +78,11 @@ LockAttempt TakeProjectLock(const QString& projectFolder);
 // The lock of a project's folder for this copy of the program: the one it
 // holds already, or a new one.
 LockAttempt LockProjectFolder(const QString& projectFolder);
+
+// The open project's lock goes (its file removed when it is this copy's
+// own) and the state no longer holds it: the first step of the program's
+// end and of ResetApp, before anything else is destroyed.
+void ReleaseProjectLock();
 
 // The message shown when a project opens read-only for its lock, naming the
 // holder or the lock file and saying what to do; and the short reason a

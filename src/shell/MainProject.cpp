@@ -132,6 +132,12 @@ void mdiMain::MDIForm_QueryUnload(bool& cancel)
             return;
         }
     }
+    UnloadWindows();
+}
+
+void mdiMain::UnloadWindows()
+{
+    AppState& a = App();
     CloseHelp();
     hide();
     delete mByBy.data();
@@ -155,11 +161,26 @@ void mdiMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    FinishClosing();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void mdiMain::FinishClosing()
+{
     mClosing = true;
     mMdi->closeAllSubWindows();
-    event->accept();
     delete mByBy.data();
-    QCoreApplication::quit();
+}
+
+void mdiMain::EndWithoutQuestions()
+{
+    if (mClosing)
+        return;
+    EndRunNow();
+    UnloadWindows();
+    FinishClosing();
+    close();
 }
 
 void UnloadAtProgramEnd(QWidget* window)

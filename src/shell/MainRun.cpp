@@ -123,6 +123,18 @@ void mdiMain::tmrJoy_Timer()
     mRunImageKey.clear();
 }
 
+void mdiMain::EndRunNow()
+{
+    if (!mTmrJoy->isActive())
+        return;
+    AppState& a = App();
+    a.StopRun = True;
+    // A set-up window asked for waits no more for the end of a cycle.
+    a.RcxWindowRequested = False;
+    mTmrShowLab->stop();
+    tmrJoy_Timer();
+}
+
 void mdiMain::tmrAni_Timer()
 {
     mRunImageKey = mRunImageKey.compare(QLatin1String("JOY_STOP"), Qt::CaseInsensitive) == 0

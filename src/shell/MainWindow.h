@@ -125,6 +125,10 @@ public:
     bool OpenProject();
     bool SaveProject();
     void MDIForm_QueryUnload(bool& cancel);
+    // The program's end without a question (a signal asked for it): a run on
+    // the PC stopped as its stop key stops it, the windows unloaded and closed
+    // as the closing does after its question. Nothing once the window closed.
+    void EndWithoutQuestions();
 
     // The main toolbar's keys by project type and around a PC-side run.
     QAction* TB1Button(const QString& key) const;
@@ -209,6 +213,13 @@ private:
     void BuildMainToolbar();
     void BuildMenus();
     void BuildRunTimers();  // MainRun.cpp
+    // A run on the PC going on ends now, its motors off, as its stop key
+    // ends it at the next tick (MainRun.cpp).
+    void EndRunNow();
+    // The closing after its question: the windows unloaded, the farewell picture shown.
+    void UnloadWindows();
+    // The last of the closing: the child windows closed, the farewell picture gone.
+    void FinishClosing();
     void ConnectNotifier();
     void LayoutPaletteHolder(Integer holderWidth);
     // The palette's view under the title strip and the range of its scroll bar.

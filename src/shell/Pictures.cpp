@@ -8,10 +8,12 @@
 
 QPixmap CommandPicture(const QString& key)
 {
-    static QHash<QString, QPixmap> cache;
+    // Kept to the end of the process, past the application object: a
+    // picture destroyed after it would reach the graphics system it is gone with.
+    static auto* const cache = new QHash<QString, QPixmap>;
     const QString k = key.toUpper();
-    auto it = cache.constFind(k);
-    if (it != cache.constEnd())
+    auto it = cache->constFind(k);
+    if (it != cache->constEnd())
         return it.value();
     QPixmap pm(32, 32);
     const QString path = QStringLiteral(":/pictures/%1.svg").arg(k);
@@ -27,7 +29,7 @@ QPixmap CommandPicture(const QString& key)
         p.setFont(f);
         p.drawText(pm.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, k);
     }
-    cache.insert(k, pm);
+    cache->insert(k, pm);
     return pm;
 }
 

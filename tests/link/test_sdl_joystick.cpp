@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 TEST(SdlJoystick, AxesGiveZAndRAndButtonsAreCounted)
@@ -48,6 +50,25 @@ TEST(SdlJoystick, NoJoystickGivesNoAnswer)
     EXPECT_FALSE(joystick.GetDevCaps().ok);
     EXPECT_FALSE(joystick.GetPos().ok);
     EXPECT_FALSE(joystick.GetDevCaps().ok);  // asking again is safe
+}
+
+// While the joystick's subsystem is up, SIGINT and SIGTERM stay as the
+// program set them: SDL would take a signal left at its default for a quit
+// event nobody reads, and the program would no longer end on it.
+TEST(SdlJoystick, TheSignalsStayTheProgramsOwn)
+{
+    const int numbers[] = {SIGINT, SIGTERM};
+    for (const int number : numbers)
+        std::signal(number, SIG_DFL);
+    SdlJoystick joystick;
+    joystick.GetDevCaps();  // starts the subsystem
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK))
+        GTEST_SKIP() << "SDL's joystick subsystem can't start here";
+    for (const int number : numbers) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(number, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << number;
+    }
 }
 
 }  // namespace

@@ -612,6 +612,28 @@ TEST_F(MainWindowTest, ClosingAsksToSaveOnlyWhenSomethingChanged)
     }
 }
 
+// Ended by a signal, the program asks nothing, whatever changed, and saves
+// nothing: the windows that go at the end go, the main window hides, and a
+// close afterwards asks nothing either.
+TEST_F(MainWindowTest, EndingWithoutQuestionsAsksAndSavesNothing)
+{
+    QPointer<ListeningWindow> datalog = new ListeningWindow;
+    UnloadAtProgramEnd(datalog);
+    main->show();
+    App().SetSetupDirty(True);
+    presenter.shown.clear();
+    saves = 0;
+    main->EndWithoutQuestions();
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(datalog.isNull());
+    EXPECT_FALSE(main->isVisible());
+    main->EndWithoutQuestions();
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(saves, 0);
+}
+
 TEST_F(MainWindowTest, RightClickOnTheEmptyAreaPopsUpTheGeneralMenu)
 {
     EXPECT_EQ(main->mnuMdi()->title(), QStringLiteral("General"));

@@ -40,11 +40,14 @@ QIcon ImageList::Icon(const QString& key) const
 {
     if (!Exists(key))
         raiseError(ErrElementNotFound, QStringLiteral("Element not found"));
-    static QHash<QString, QIcon> cache;
+    // Kept to the end of the process, past the application object, as the
+    // command icons are (shell/Pictures.cpp): an icon's picture engine lives
+    // in a plugin that may be gone by the time static objects are destroyed.
+    static auto* const cache = new QHash<QString, QIcon>;
     const QString k = key.toUpper();
-    auto it = cache.constFind(k);
-    if (it == cache.constEnd())
-        it = cache.insert(k, QIcon(QStringLiteral(":/framepictures/%1.svg").arg(k)));
+    auto it = cache->constFind(k);
+    if (it == cache->constEnd())
+        it = cache->insert(k, QIcon(QStringLiteral(":/framepictures/%1.svg").arg(k)));
     return it.value();
 }
 

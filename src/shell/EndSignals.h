@@ -1,0 +1,22 @@
+#pragma once
+// The signals that ask the program to end (SIGTERM from a log-out, a shut-down
+// or kill; SIGINT from Ctrl+C in a terminal; SIGHUP when the terminal goes).
+// The handler itself only writes the signal's number into a pipe, which is all
+// a signal handler may safely do; the event loop reads the pipe and hands the
+// request to the program as an ordinary event, where nothing is half-done.
+#include <QObject>
+
+#include <csignal>
+#include <functional>
+#include <initializer_list>
+
+// The signals that end the program.
+inline constexpr std::initializer_list<int> kEndSignals = {SIGTERM, SIGINT, SIGHUP};
+
+// From now on, each of the end signals runs `onSignal` in the event loop of
+// the application, with the signal's number (once for each signal that
+// came; several of one kind close together may come as one). The handlers
+// and the pipe stay for the rest of the process; a second call replaces the
+// function. False when the pipe or a handler can't be set up (the signals
+// then keep what they had).
+bool EndOnSignals(QObject* context, std::function<void(int)> onSignal);
