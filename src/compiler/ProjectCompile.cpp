@@ -228,7 +228,7 @@ void DownloadCommand(AppState& app, const CompileFaultShower& showFault)
         return;
     Q_EMIT app.Notifier->StatusCleared();
     status(app, QStringLiteral("Compiling..."));
-    app.Shell->DoEvents();
+    app.Shell->ShowPending();
 
     const CompileResult compiled = CompileProject(app);
     KeepListing(app, compiled, CompileFor::Download);

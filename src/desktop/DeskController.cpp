@@ -176,7 +176,7 @@ void DeskController::CommandDblClick()
 {
     if (w.CommandInEdit())
         return;
-    App().Shell->DoEvents();
+    App().Shell->ShowPending();
     if (d.SelectedCount() <= 1)
         w.mnuUpdate_Click();
 }

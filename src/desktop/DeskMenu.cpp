@@ -118,7 +118,7 @@ void frmDeskTop::mnuDeleteSpace_Click()
 
 void frmDeskTop::mnuCommands_Click()
 {
-    App().Shell->DoEvents();
+    App().Shell->ShowPending();
     const auto co = mDoc.CommandAtCursor();
     if (!co)
         return;

@@ -253,7 +253,12 @@ void OpenCommandWindow(Long kind, CommandOwner* owner, const QString& parentTask
 
         step([&] { w->setMyCommandBlock(owner); });
         step([&] { w->Show(); });
-        step([&] { app.Shell->DoEvents(); });
+        // The window shows before its captions are set. A window that went
+        // meanwhile (closed by what ran then) is not set up any further.
+        const bool shown = owner->CommandWindow == w;
+        step([&] { app.Shell->ShowPending(); });
+        if (shown && owner->CommandWindow != w)
+            return;
         step([&] { w->setParentCaption(parentCaption); });
         step([&] { w->setFormType(kind); });
 

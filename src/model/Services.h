@@ -140,6 +140,11 @@ public:
     virtual ICommandWindow* ActiveDeskTop() { return nullptr; }
     // Lets pending events run once.
     virtual void DoEvents() {}
+    // Lets pending paints, timers and posted work run once, in the middle of
+    // an operation that holds windows or modules: the user's clicks and keys
+    // are not taken then (they wait until the operation ends), for what they
+    // start could close or replace what the operation still works on.
+    virtual void ShowPending() {}
 
     // The open/new dialog frmOpen for the object (OpenObject) in the mode
     // (OpenOffer), shown modally. A dialog that closes itself while it opens

@@ -256,7 +256,7 @@ void frmMain::imgSensor_MouseUp(int index, int button, int x, int y)
     auto dialog = std::make_unique<frmSensorProp>(index, this);
     dialog->Form_Load();
     RunModal(*dialog);
-    App().Shell->DoEvents();
+    App().Shell->ShowPending();
     if (!dialog->WasCanceled()) {
         imgSensor[index]->setToolTip(App().RcxSetup().PortSensor(index).Purpose);
         BuildPollPanel();

@@ -218,7 +218,7 @@ void mdiMain::cmdCloseTB_Click(int index)
     }
     for (double i = PaletteHolderWidth(); i >= TwipX(2); i -= TwipX(8)) {
         setPaletteHolderWidth(Integer(i));
-        App().Shell->DoEvents();
+        App().Shell->ShowPending();
     }
     setPaletteHolderWidth(Integer(TwipX(2)));
 }

@@ -143,7 +143,7 @@ void mdiMain::UnloadWindows()
     delete mByBy.data();
     mByBy = new frmByBy;
     mByBy->show();
-    a.Shell->DoEvents();
+    a.Shell->ShowPending();
     // The joystick window and the datalog windows go now.
     Q_EMIT a.Notifier->ProgramEnding();
     // The farewell picture goes last, after the main window's own windows.

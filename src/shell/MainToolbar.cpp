@@ -254,7 +254,7 @@ void mdiMain::KeyCompile()
     AppState& a = App();
     Q_EMIT a.Notifier->StatusCleared();
     Q_EMIT a.Notifier->StatusPrinted(QStringLiteral("Compiling..."), 700);
-    a.Shell->DoEvents();
+    a.Shell->ShowPending();
     const CompileResult compiled = Ops.CompileProject ? Ops.CompileProject() : CompileResult();
     if (compiled) {
         Q_EMIT a.Notifier->StatusCleared();

@@ -310,7 +310,7 @@ void frmOpen::LV1_ItemClick(QListWidgetItem* item)
 void frmOpen::LV1_DblClick()
 {
     cmdOk_Click(0);
-    App().Shell->DoEvents();
+    App().Shell->ShowPending();
 }
 
 void frmOpen::optProjType_Click(int index)

@@ -7,6 +7,8 @@
 #include "shell/Preview.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 
 ShellRequests::ShellRequests() = default;
@@ -64,6 +66,50 @@ ICommandWindow* ShellRequests::ActiveDeskTop()
 void ShellRequests::DoEvents()
 {
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// Drops the user's input that reaches a window while it is installed: what
+// the window system delivers waits in its queue (ExcludeUserInputEvents), so
+// only input posted by the program itself gets here.
+class InputHold : public QObject {
+public:
+    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+void ShellRequests::ShowPending()
+{
+    if (!QCoreApplication::instance())
+        return;
+    const InputHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 OpenChoice ShellRequests::ShowOpenDialog(Long openMode, Long objToOpen)

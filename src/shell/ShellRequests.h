@@ -28,6 +28,7 @@ public:
     ICommandWindow* CreateDeskTop() override;
     ICommandWindow* ActiveDeskTop() override;
     void DoEvents() override;
+    void ShowPending() override;
     OpenChoice ShowOpenDialog(Long openMode, Long objToOpen) override;
     void CloseProjectWindows() override;
     // Shown through the program's presenter.

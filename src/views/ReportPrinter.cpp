@@ -34,7 +34,7 @@ bool PrintProjectReport(const std::vector<ReportLine>& lines, ReportTarget to)
 {
     AppState& a = App();
     BusyPointer busy(*a.Notifier);
-    a.Shell->DoEvents();
+    a.Shell->ShowPending();
     PrintTarget target;
     try {
         target = OpenPrintTarget(reportFolder(), reportName(), to == ReportTarget::Pdf);

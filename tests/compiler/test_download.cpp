@@ -386,7 +386,7 @@ TEST_F(DownloadTest, DownloadCommandRunsEveryModuleAndEndsWithTheSound)
     pb.setAutoDownloadEvents(true);
     DownloadCommand(App(), ShowFaultInItsWindow);
     EXPECT_EQ(preview.log.mid(0, 5),
-              (QStringList{"StatusCleared()", "StatusPrinted(Compiling...)", "DoEvents()", "PointerChanged(11)",
+              (QStringList{"StatusCleared()", "StatusPrinted(Compiling...)", "ShowPending()", "PointerChanged(11)",
                            "PointerChanged(0)"}));
     // The listing made for the download is kept (the preview window closes).
     EXPECT_TRUE(preview.log.contains(QStringLiteral("ListingMade(download)")));

@@ -13,6 +13,7 @@
 #include "model/ModuleManagement.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QEvent>
 #include <QImage>
 #include <QMdiArea>
@@ -50,6 +51,7 @@ public:
 
     ICommandWindow* CreateDeskTop() override { return CreateDeskTopWindow(area).window; }
     void DoEvents() override { QCoreApplication::processEvents(); }
+    void ShowPending() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     int Tell(const QString& text, int style, const QString& title = QString()) override
     {
         return App().Presenter->MsgBox(text, style, title);

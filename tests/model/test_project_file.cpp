@@ -1515,7 +1515,7 @@ TEST_F(ProjectFileTest, OpeningTellsWhatHappensInOrder)
         QStringLiteral("ModuleAdded(Blink,5)"),
         QStringLiteral("ModuleAdded(Beep twice,5)"),
         QStringLiteral("CreateDeskTop()"),
-        QStringLiteral("DoEvents()"),
+        QStringLiteral("ShowPending()"),
         QStringLiteral("PointerChanged(0)"),
     };
     const QStringList fresh{
@@ -1541,7 +1541,7 @@ TEST_F(ProjectFileTest, OpeningTellsWhatHappensInOrder)
         QStringLiteral("MotorTypes(0,0,0)"),
         QStringLiteral("ModuleAdded(Main,1)"),
         QStringLiteral("CreateDeskTop()"),
-        QStringLiteral("DoEvents()"),
+        QStringLiteral("ShowPending()"),
         QStringLiteral("PointerChanged(0)"),
         QStringLiteral("SetupRequested()"),
     };

@@ -246,6 +246,14 @@ void FakeWindows::DoEvents()
         onDoEvents();
 }
 
+void FakeWindows::ShowPending()
+{
+    log.append(QStringLiteral("ShowPending()"));
+    ++doEventsCount;
+    if (onDoEvents)
+        onDoEvents();
+}
+
 OpenChoice FakeWindows::ShowOpenDialog(Long openMode, Long objToOpen)
 {
     log.append(QStringLiteral("ShowOpenDialog(%1,%2)").arg(openMode).arg(objToOpen));

@@ -147,6 +147,7 @@ public:
     // may also set it).
     FakeCommandWindow* activeDeskTop = nullptr;
     int createDeskTopCount = 0;
+    // Event runs: DoEvents and ShowPending alike.
     int doEventsCount = 0;
     std::function<void()> onDoEvents;
 
@@ -181,6 +182,7 @@ public:
     ICommandWindow* CreateDeskTop() override;
     ICommandWindow* ActiveDeskTop() override { return activeDeskTop; }
     void DoEvents() override;
+    void ShowPending() override;
     OpenChoice ShowOpenDialog(Long openMode, Long objToOpen) override;
     void CloseProjectWindows() override;
     // Shown through the state's presenter, as the program's shell shows it.

@@ -70,7 +70,7 @@ void frmDeskTop::FrameWritten(clsCommand& command)
 
 void frmDeskTop::SetFrameInterface()
 {
-    App().Shell->DoEvents();
+    App().Shell->ShowPending();
     const auto co = mDoc.ColCommand->Item(mDoc.ColKey(false, 0, 0));
     if (co->CommandKey == CommandKey::G_PBOFF) {
         ShowMessage(QStringLiteral("This command has no parameters"), MsgStyle::Information);
@@ -204,7 +204,7 @@ void frmDeskTop::cmdOkOpenLogic_Click()
 {
     if (!OkLogicFrame())
         return;
-    App().Shell->DoEvents();
+    App().Shell->ShowPending();
     mnuCommands_Click();
 }
 

@@ -102,7 +102,7 @@ BatteryReading BrickTools::Battery()
         float v = float(PB().PBBattery()) / 1000.0f;
         if (v >= 9.0f) {
             // The first reading after a pause tends to be high: read again.
-            App().Shell->DoEvents();
+            App().Shell->ShowPending();
             v = float(PB().PBBattery()) / 1000.0f;
         }
         r.shown = true;
