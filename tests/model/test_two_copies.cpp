@@ -266,8 +266,10 @@ TEST_F(TwoCopies, WhatAnOpeningReadIsWhatItKnows)
             b.write(QStringLiteral("save"));
         }
         EXPECT_EQ(a.send(QStringLiteral("open\tRobot")), QStringLiteral("= 1 ro=0"));
-        for (int reply = 0; reply < 6; ++reply)
-            EXPECT_EQ(b.next(), QStringLiteral("= 1"));
+        for (int reply = 0; reply < 6; ++reply) {
+            const QString answer = b.next();
+            EXPECT_EQ(answer, QStringLiteral("= 1")) << answer.toStdString();
+        }
         ASSERT_ANSWERS(a);
         ASSERT_ANSWERS(b);
         const QString read = a.send(QStringLiteral("show\tBlink")).mid(2);
@@ -283,6 +285,10 @@ TEST_F(TwoCopies, WhatAnOpeningReadIsWhatItKnows)
         if (sameAsRead) {
             EXPECT_EQ(answer, QStringLiteral("= 1"));
             EXPECT_TRUE(titleLine(readFile(sub("Blink"))).contains(QStringLiteral("a-%1").arg(round).toLatin1()));
+            // The other copy would now rightly ask before it replaces this
+            // copy's text: it opens its project again to carry on from it.
+            b.send(QStringLiteral("close"));
+            EXPECT_EQ(b.send(QStringLiteral("open\tRover")), QStringLiteral("= 1 ro=0"));
         } else {
             EXPECT_TRUE(answer.startsWith(QStringLiteral("= 0 | The file %1 has changed").arg(sub("Blink"))))
                 << answer.toStdString();
