@@ -14,6 +14,7 @@
 #include "model/ProjectLock.h"
 #include "model/Records.h"
 #include "model/Twips.h"
+#include "shell/BusyOperation.h"
 #include "shell/EndSignals.h"
 #include "shell/EventGuard.h"
 #include "shell/KeyTracker.h"
@@ -29,6 +30,7 @@
 #include "StartupProbe.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QThread>
 
 #include <memory>
@@ -92,6 +94,13 @@ int runProgram(GuardedApplication& app)
     ConnectDatalogWindows(mainWindow);
     // Editor windows come from the desktop.
     mainWindow.setDeskTopFactory([&mainWindow] { return CreateDeskTopWindow(mainWindow.MdiArea()); });
+    // A log-out asks first, as closing the main window does; a Cancel there
+    // cancels the log-out where the session allows it.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, [&mainWindow](QSessionManager& session) {
+        if (!mainWindow.AnswerLogOut([&session] { return session.allowsInteraction(); }))
+            session.cancel();
+        session.release();
+    });
 
     int code = 0;
     if (mainWindow.MDIForm_Load() && !gEndAsked)
@@ -118,10 +127,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quillomat"));
     QApplication::setQuitOnLastWindowClosed(false);
     // SIGTERM, SIGINT and SIGHUP end the program as Exit does, without a
-    // question: every event loop running (a modal box's too, answered as by
+    // question: the operation going on stops (nothing more goes to the
+    // brick), every event loop running (a modal box's too, answered as by
     // Esc) ends, and the program's end follows in runProgram.
     EndOnSignals(&app, [](int) {
         gEndAsked = true;
+        StopOperation();
         QCoreApplication::exit(0);
     });
 

@@ -238,9 +238,16 @@ choose_project rcx Rover
 [ -e "$(lock_of "$pilot")" ] && fail "the project before kept its lock"
 
 click DOWNLOAD
-# The download asks that the brick be on, then goes down to it.
+# The download asks that the brick be on, then goes down to it. A click made
+# while it goes on is dropped: Exit is clicked until the download has ended
+# and the click ends the program.
 answer_box "the download's question"
-click EXIT
+exit_taken() {
+    ended && return 0
+    [ -n "$(window '^RCX programming - ')" ] && click EXIT
+    await 2 ended
+}
+await exit_taken || fail "Exit did not end the program after the download"
 check_end "Exit after an edit, a save, a run and a download"
 
 # ---- 2. SIGTERM during a Joystick & Keyboard run

@@ -612,6 +612,44 @@ TEST_F(MainWindowTest, ClosingAsksToSaveOnlyWhenSomethingChanged)
     }
 }
 
+// A log-out asks as closing does, where the session lets the program ask; a
+// Cancel there (or a save that fails) cancels the log-out.
+TEST_F(MainWindowTest, ALogOutAsksToSaveAsClosingDoes)
+{
+    struct Case {
+        bool dirty;
+        bool mayAsk;
+        int answer;
+        bool saveOk;
+        bool goesOn;
+        int saves;
+        int questions;
+    };
+    const Case cases[] = {
+        {false, true, MsgResult::Yes, true, true, 0, 0},  // nothing changed: nothing asked
+        {true, true, MsgResult::No, true, true, 0, 1},
+        {true, true, MsgResult::Cancel, true, false, 0, 1},
+        {true, true, MsgResult::Yes, false, false, 1, 1},
+        {true, true, MsgResult::Yes, true, true, 1, 1},
+        {true, false, MsgResult::Cancel, true, true, 0, 0},  // the session lets nothing be asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dirty << c.mayAsk << c.answer << c.saveOk);
+        presenter.shown.clear();
+        saves = 0;
+        App().SetSetupDirty(c.dirty ? True : False);
+        presenter.answers = {c.answer};
+        saveResult = c.saveOk;
+        EXPECT_EQ(main->AnswerLogOut([&] { return c.mayAsk; }), c.goesOn);
+        EXPECT_EQ(saves, c.saves);
+        ASSERT_EQ(presenter.shown.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(presenter.shown[0].text, QStringLiteral("Save project"));
+            EXPECT_EQ(presenter.shown[0].style, 35);
+        }
+    }
+}
+
 // Ended by a signal, the program asks nothing, whatever changed, and saves
 // nothing: the windows that go at the end go, the main window hides, and a
 // close afterwards asks nothing either.

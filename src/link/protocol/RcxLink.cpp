@@ -76,6 +76,8 @@ void RcxLink::requireFree() const
 std::optional<QByteArray> RcxLink::ask(const QByteArray& request)
 {
     requireFree();
+    if (heldBack())
+        return std::nullopt;
     return mTransport.exchange(request);
 }
 
@@ -141,13 +143,13 @@ bool RcxLink::TowerCheck1() { return mTransport.open(); }
 bool RcxLink::TowerCheck2()
 {
     requireFree();
-    return mTransport.wake();
+    return !heldBack() && mTransport.wake();
 }
 // The tower, not its brick: a brick switched off or out of range is PBAlive's to tell.
 bool RcxLink::TowerCheck3()
 {
     requireFree();
-    return mTransport.probe();
+    return !heldBack() && mTransport.probe();
 }
 bool RcxLink::PBAlive() { return ask(req::alive()).has_value(); }
 
