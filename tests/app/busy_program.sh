@@ -45,6 +45,8 @@ for built in "$program" "$slow_brick" "$close_window"; do
     fi
 done
 
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillomat-busy.XXXXXX")
 xvfb_pid=
 program_pid=
@@ -72,43 +74,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -s "$work/program.log" ]; then
-        echo "--- the program's output:" >&2
-        cat "$work/program.log" >&2
-    fi
-    exit 1
-}
-
-# Runs the command until it succeeds, every twentieth of a second, for at
-# most `limit` seconds (or the first argument, when it is a number).
-await() {
-    local seconds=$limit
-    if [[ $1 =~ ^[0-9]+$ ]]; then
-        seconds=$1
-        shift
-    fi
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -ge "$end" ] && return 1
-        sleep 0.05
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_known() { [ -s "$work/display" ] && grep -q '^[0-9]' "$work/display"; }
-await display_known || fail "Xvfb gave no display: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-mkdir -p "$work/home" "$work/run"
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QUILLOMAT_DATA="$work/data" QT_QPA_PLATFORM=xcb
-unset XDG_CONFIG_HOME XDG_DATA_HOME
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-fi
+start_session
 
 # ---- the brick: the tower on port 1 is the slow brick's pseudo-terminal
 
@@ -133,9 +99,6 @@ downloaded() { [ "$(sounds)" -gt 0 ] 2>/dev/null; }
 
 # ---- the program's windows
 
-focus() { timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null; }
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window "$1")" ]; }
 # Every visible window of the program, by id and name, in order.
 windows() {
     local w
@@ -144,73 +107,11 @@ windows() {
     done
 }
 
-declare -A button=([EXIT]=0 [HELP]=1 [OPEN]=8 [SAVE]=9 [DOWNLOAD]=12 [JOY_PLAY]=16)
-main_window() { window '^RCX programming - '; }
-# Puts the pointer on a point of the main window (x y from its top left).
-point() {
-    local main X Y WIDTH HEIGHT SCREEN WINDOW
-    main=$(main_window)
-    [ -n "$main" ] || fail "no main window"
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    xdotool mousemove $((X + $1)) $((Y + $2))
-}
-click() {
-    point $((23 + 41 * ${button[$1]})) 22
-    xdotool click 1
-}
-
-choose_project() {
-    local type=$1 name=$2 dialog X Y WIDTH HEIGHT SCREEN WINDOW
-    await has_window '^Quillo Mat: Open$' || fail "the open/new dialog did not show"
-    dialog=$(window '^Quillo Mat: Open$')
-    focus "$dialog"
-    xdotool key ctrl+Tab
-    eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    if [ "$type" = joystick ]; then
-        xdotool mousemove $((X + 436)) $((Y + 46)) click 1
-    else
-        xdotool mousemove $((X + 436)) $((Y + 20)) click 1
-    fi
-    xdotool key Return
-    await has_window "^RCX programming - $name\$" || fail "the project $name did not open"
-    await settled || fail "the program did not settle after opening $name"
-    focus "$(window "^RCX programming - $name\$")"
-}
-
-# Answers the program's next message box (titled "Quillomat") with the key.
-answer_box() {
-    local key=$1 what=$2 box
-    await has_window '^Quillomat$' || fail "no message box came: $what"
-    box=$(window '^Quillomat$')
-    gone() { ! xdotool search --onlyvisible --name '^Quillomat$' 2>/dev/null | grep -qx "$box"; }
-    answered() {
-        if focus "$box"; then
-            xdotool key "$key"
-        fi
-        await 5 gone
-    }
-    await answered || fail "the message box did not go: $what"
-}
-
-settled() {
-    local calm=0 state
-    while [ "$calm" -lt 5 ]; do
-        state=$(awk '{ print $3 }' "/proc/$program_pid/task/$program_pid/stat" 2>/dev/null) || return 1
-        [ "$state" = S ] || return 1
-        calm=$((calm + 1))
-        sleep 0.1
-    done
-}
-
 fleet="$QUILLOMAT_DATA/Projects/Fleet.dir"
 pilot="$QUILLOMAT_DATA/Projects/Pilot.dir"
-lock_of() { echo "$1/.quillomat.lock"; }
-ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-sdl_loaded() { grep -q libSDL2 "/proc/$program_pid/maps" 2>/dev/null; }
 
 start_program() {
     rm -rf "$QUILLOMAT_DATA"
-    mkdir -p "$QUILLOMAT_DATA"
     mkdir -p "$QUILLOMAT_DATA/Projects"
     local folder
     for folder in "${fixtures[@]}"; do

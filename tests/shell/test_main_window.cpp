@@ -2,6 +2,7 @@
 // width dragging, toolbars by project type, motor tips, menus, settings and
 // closing.
 #include "shell/ShellFixture.h"
+#include "shell/BusyOperation.h"
 #include "model/Config.h"
 #include "model/Notifier.h"
 #include "model/NamedValue.h"
@@ -609,6 +610,29 @@ TEST_F(MainWindowTest, ClosingAsksToSaveOnlyWhenSomethingChanged)
             EXPECT_EQ(presenter.shown[0].text, QStringLiteral("Save project"));
             EXPECT_EQ(presenter.shown[0].style, 35);
         }
+    }
+}
+
+// Opening a project, the compile and the download are operations: the user's
+// input is dropped while they run. Between the passes of a Joystick &
+// Keyboard run, and afterwards, none goes on.
+TEST_F(MainWindowTest, TheOpenTheCompileAndTheDownloadAreOperations)
+{
+    bool busy = false;
+    main->Ops.OpenProject = [&] { busy = OperationRunning(); return true; };
+    main->Ops.CompileProject = [&] { busy = OperationRunning(); return CompileResult(); };
+    main->Ops.DownloadCommand = [&] { busy = OperationRunning(); };
+    const std::pair<const char*, std::function<void()>> doors[] = {
+        {"open", [&] { main->OpenProject(); }},
+        {"COMPILE", [&] { main->TB1_ButtonClick(QStringLiteral("COMPILE")); }},
+        {"DOWNLOAD", [&] { main->TB1_ButtonClick(QStringLiteral("DOWNLOAD")); }},
+    };
+    for (const auto& [name, door] : doors) {
+        SCOPED_TRACE(name);
+        busy = false;
+        door();
+        EXPECT_TRUE(busy);
+        EXPECT_FALSE(OperationRunning());
     }
 }
 
