@@ -71,6 +71,16 @@ int runProgram(GuardedApplication& app)
     // Modules go down to the virtual brick at a quarter of the tower's pace, so
     // that the status strip and the progress bar can be followed.
     control.virtualDevice().setPace([](int ms) { QThread::msleep(ms); });
+    // An end signal during an operation stops it in the middle of a tower's
+    // wait for a slow or silent brick, not after the wait.
+    control.setTowerTiming({{}, {}, [&a](pollfd* device, int ms) {
+        return WaitUnlessEndSignal(device, ms, [&a] {
+            if (!OperationRunning())
+                return false;
+            a.OperationStopping = True;
+            return true;
+        });
+    }});
     a.Ports = &control;
 
     // The preferences are read as the object is made.

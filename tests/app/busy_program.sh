@@ -9,9 +9,11 @@
 #   2. the window manager's close of the main window (its close box, Alt+F4)
 #      during a download ends the program within a second, no lock left;
 #   3. SIGTERM during a download: the same;
-#   4. with the brick switched off, Cancel at "No response from the RCX!"
+#   4. SIGTERM while the brick has stopped answering in the middle of a
+#      download: the same;
+#   5. with the brick switched off, Cancel at "No response from the RCX!"
 #      stops the download: no block goes, and the program goes on;
-#   5. during a Joystick & Keyboard run a menu opens and the run key stops it.
+#   6. during a Joystick & Keyboard run a menu opens and the run key stops it.
 #
 # Each run must end with status 0 and leave no lock file. Every wait polls
 # with a generous time-out; only the end after a close or a signal is timed.
@@ -90,9 +92,11 @@ start_brick() {
     mkdir -p "$HOME/.config/Quillomat"
     printf '[com]\ncomport=1\ndevice1=%s\n' "$(head -n1 "$work/brick.out")" >"$HOME/.config/Quillomat/Quillomat.conf"
 }
-# The blocks the brick has been sent so far, and the sounds it played.
-blocks() { tail -n1 "$work/brick.out" | awk '{ print $1 }'; }
-sounds() { tail -n1 "$work/brick.out" | awk '{ print $2 }'; }
+# The blocks the brick has been sent so far, and the sounds it played (none
+# before the brick's first count).
+count() { tail -n1 "$work/brick.out" | awk -v n="$1" '$1 ~ /^[0-9]+$/ { print $n; next } { print 0 }'; }
+blocks() { count 1; }
+sounds() { count 2; }
 downloading() { [ "$(blocks)" -gt 0 ] 2>/dev/null; }
 # A download that went through ends with the closing sound.
 downloaded() { [ "$(sounds)" -gt 0 ] 2>/dev/null; }
@@ -200,8 +204,17 @@ timed_end "the window manager's close during a download" "$close_window" "$(main
 start_download
 timed_end "SIGTERM during a download" kill -TERM "$program_pid"
 stop_brick
+start_brick 300
 
-# ---- 4. Cancel at "No response from the RCX!"
+# ---- 4. SIGTERM while the brick has stopped answering in the middle of a
+# download: the tower's wait for its answer gives up for the signal
+
+start_download
+kill -USR1 "$brick_pid"
+timed_end "SIGTERM while the brick does not answer" kill -TERM "$program_pid"
+stop_brick
+
+# ---- 5. Cancel at "No response from the RCX!"
 
 start_brick 300 silent
 start_program
@@ -216,7 +229,7 @@ click EXIT
 check_end "Cancel at the download's Retry question"
 stop_brick
 
-# ---- 5. a Joystick & Keyboard run stays live
+# ---- 6. a Joystick & Keyboard run stays live
 
 start_brick 0
 start_program

@@ -1,9 +1,19 @@
 # What the tests of the built program share: the X server of their own, the
 # user's home and data folder, the program's windows found by their titles
 # and driven with xdotool, and waits that poll with a time-out. Sourced by
-# the test scripts, which set `work` (their temporary folder), `limit` (the
-# seconds each wait allows) and `program_pid` (the program running), and
-# define `fail`.
+# the test scripts, which set `work` (their temporary folder, where the
+# program's output goes to program.log), `limit` (the seconds each wait
+# allows) and `program_pid` (the program running).
+
+# Ends the test with the reason and the program's output.
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$work/program.log" ]; then
+        echo "--- the program's output:" >&2
+        cat "$work/program.log" >&2
+    fi
+    exit 1
+}
 
 # Runs the command until it succeeds, every twentieth of a second, for at
 # most `limit` seconds (or the first argument, when it is a number).
