@@ -95,7 +95,8 @@ choose_project() {
     xdotool key Return
     await has_window "^RCX programming - $name\$" || fail "the project $name did not open"
     # The title changes part way through the opening, which lets the events
-    # run as it shows its windows: the user's next click waits for its end.
+    # run as it shows its windows and drops what the user does meanwhile:
+    # the next click waits for its end.
     await settled || fail "the program did not settle after opening $name"
     focus "$(window "^RCX programming - $name\$")"
 }
