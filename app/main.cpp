@@ -3,8 +3,8 @@
 #include "compiler/ProjectCompile.h"
 #include "datalog/frmDatalog.h"
 #include "desktop/DeskTopFactory.h"
+#include "link/IniSettingsStore.h"
 #include "link/PortSelector.h"
-#include "link/QSettingsStore.h"
 #include "link/SdlJoystick.h"
 #include "model/AppState.h"
 #include "model/DataFolder.h"
@@ -52,8 +52,8 @@ int runProgram(GuardedApplication& app)
 
     ShellPresenter presenter;
     // A settings file that can't be used is said so through the presenter, once.
-    QSettingsStore settings(QSettingsStore::defaultPath(),
-                            [&presenter](const QString& refusal) { presenter.MsgBox(refusal, MsgStyle::Exclamation); });
+    IniSettingsStore settings(IniSettingsStore::defaultPath(),
+                              [&presenter](const QString& refusal) { presenter.MsgBox(refusal, MsgStyle::Exclamation); });
     SdlJoystick joystick;
     // The keys of every window, and the joystick behind them.
     KeyTracker keys(&joystick);

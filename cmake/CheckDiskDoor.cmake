@@ -61,8 +61,9 @@ set(free
 # The few places that may, each for its reason: "<source>|<what it may call>".
 set(allowed
     "src/model/Disk\\.cpp|.*"   # the door itself
-    # QSettings, handed its file once the door has looked at it
-    "src/link/QSettingsStore\\.cpp|^QSettings::"
+    "src/model/DiskSettings\\.cpp|.*"   # the door's part for the settings file
+    # QSettings, handed the door's private copy of the settings text (disk::PrivateCopy)
+    "src/link/IniSettingsStore\\.cpp|^QSettings::"
     # the tower's serial device, opened without waiting
     "src/link/tower/TowerTransport\\.cpp|^open$"
     # SDL, loaded when a joystick is first asked for

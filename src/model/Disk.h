@@ -205,3 +205,51 @@ void SetCommitFault(CommitFault fault);
 // the spot unless SIGXFSZ is ignored; ignored, the write fails and is
 // reported as any other. The program ignores it as it starts.
 void IgnoreFileSizeSignal();
+
+// ---- The settings file's turns, and a private copy of its text ----
+// (model/DiskSettings.cpp)
+
+namespace disk {
+
+// An exclusive advisory lock on the file `lockPath` (a small file of its own
+// beside the settings, made empty with mode 0600 where nothing is, and kept),
+// held while the object lives: copies of the program that save the settings
+// take turns at the file. Nothing at the name is followed or read: what is
+// there that is no regular file (a FIFO, a link, a folder) is left alone, and
+// held() is false. A copy waits for its turn up to `patienceMs`; held() is
+// false too when the turn did not come by then.
+class TurnLock {
+public:
+    TurnLock(const QString& lockPath, int patienceMs);
+    ~TurnLock();
+    TurnLock(const TurnLock&) = delete;
+    TurnLock& operator=(const TurnLock&) = delete;
+    bool held() const { return mFd >= 0; }
+
+private:
+    int mFd = -1;
+};
+
+// A folder of this process's own (mode 0700: no one else can reach it) in the
+// user's run-time folder, or the temporary place where there is none, that
+// holds one file (mode 0600) with the bytes given, for a reader or writer
+// that takes a file's name; the folder goes, with whatever is in it, as the
+// object goes. Failure 75 naming the place and the system's reason when it
+// can't be made.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const QByteArray& bytes);
+    ~PrivateCopy();
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    const QString& path() const { return mPath; }
+    // What the file holds now, up to the largest settings file and a byte
+    // more; failure 75 when it can't be read.
+    QByteArray bytes() const;
+
+private:
+    QString mFolder;
+    QString mPath;
+};
+
+}  // namespace disk

@@ -8,7 +8,7 @@
 // waits for a line ("go").
 #include "../model/test_files_support.h"
 
-#include "link/QSettingsStore.h"
+#include "link/IniSettingsStore.h"
 #include "model/Disk.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectLock.h"
@@ -61,7 +61,7 @@ struct Copy {
     AskingPresenter presenter;
     filetest::FileWindows windows;
     QString data;
-    std::unique_ptr<QSettingsStore> settings;
+    std::unique_ptr<IniSettingsStore> settings;
 
     void install()
     {
@@ -151,10 +151,16 @@ int main(int argc, char** argv)
             ResetApp();
             copy.install();
         } else if (cmd == QLatin1String("settings")) {
-            copy.settings = std::make_unique<QSettingsStore>(
+            copy.settings = std::make_unique<IniSettingsStore>(
                 w.value(1), [&copy](const QString& why) { copy.presenter.MsgBox(why, MsgStyle::Exclamation); });
         } else if (cmd == QLatin1String("set")) {
             copy.settings->SaveSetting(w.value(1), w.value(2), w.value(3));
+        } else if (cmd == QLatin1String("setmany")) {
+            // setmany <section> <prefix> <count>: keys <prefix>0.. saved one by one, each valued "v" and its number
+            const int count = w.value(3).toInt();
+            for (int i = 0; i < count; ++i)
+                copy.settings->SaveSetting(w.value(1), w.value(2) + QString::number(i), QStringLiteral("v%1").arg(i));
+            result = QString::number(count);
         } else if (cmd == QLatin1String("get")) {
             result = copy.settings->GetSetting(w.value(1), w.value(2), QStringLiteral("<none>"));
         } else if (cmd == QLatin1String("quit")) {
