@@ -14,6 +14,7 @@
 #include "model/ProjectLock.h"
 #include "model/Records.h"
 #include "model/Twips.h"
+#include "shell/DisplayCheck.h"
 #include "shell/EndSignals.h"
 #include "shell/EventGuard.h"
 #include "shell/KeyTracker.h"
@@ -111,8 +112,12 @@ int main(int argc, char** argv)
 {
     // A save past the file-size limit fails and is reported instead of ending the program.
     IgnoreFileSizeSignal();
+    // Without a display to show its windows on, the program says so and ends
+    // with status 1.
+    display_check::BeforeWindowSystem();
     // Every event handler runs inside the one guard.
     GuardedApplication app(argc, argv);
+    display_check::AfterWindowSystem();
     // QUILLOMAT_STARTUP_PROBE: report how long the first window took, and end there.
     startup_probe::InstallIfAsked(app);
     QApplication::setApplicationName(QStringLiteral("Quillomat"));

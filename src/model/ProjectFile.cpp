@@ -639,8 +639,9 @@ void checkTargets()
 }
 
 // What a save that kept files another copy changed tells: which files were
-// kept, and that the rest of the project was saved.
-void tellKept(const QStringList& kept, bool projectSaved)
+// kept, that the rest of the project was saved, and, where the save was made
+// for the project to close, that nothing closed.
+void tellKept(const QStringList& kept, bool projectSaved, SaveFor purpose)
 {
     const QString project = App().RcxSetup().ProjectName;
     QString text = kept.size() == 1
@@ -654,6 +655,9 @@ void tellKept(const QStringList& kept, bool projectSaved)
                          : QStringLiteral(" The rest of the project %1 is saved, but not its project file: it "
                                           "still lists the modules it listed.")
                                .arg(project);
+    if (purpose == SaveFor::Closing)
+        text += kept.size() == 1 ? QStringLiteral(" Nothing was closed, because that file was not saved.")
+                                 : QStringLiteral(" Nothing was closed, because those files were not saved.");
     ShowMessage(text, MsgStyle::Exclamation);
 }
 
@@ -670,7 +674,7 @@ void tellKept(const QStringList& kept, bool projectSaved)
 // file (WritesInside, RecordWriter). A project opened from its folder saves
 // only while this copy holds its lock (holdLockForSave); when its folder has
 // gone, the whole project is written into it again as a first save writes it.
-bool SaveProject()
+bool SaveProject(SaveFor purpose)
 {
     AppState& app = App();
     if (RefuseReadOnlySave())
@@ -798,7 +802,7 @@ bool SaveProject()
     }
     busy.Restore();
     if (!kept.isEmpty()) {
-        tellKept(kept, projectSaved);
+        tellKept(kept, projectSaved, purpose);
         return false;
     }
     if (!folderGone.isEmpty())

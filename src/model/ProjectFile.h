@@ -69,7 +69,11 @@ struct ProjectChoiceBefore {
 ProjectChoiceBefore TakeProjectChoice(const OpenChoice& choice);
 void UndoProjectChoice(const ProjectChoiceBefore& before);
 bool OpenProject();
-bool SaveProject();
+// What a save is made for: one made so that the project can close (the
+// program's end, another project opened) and that keeps a file as it is on
+// disk says that nothing was closed because that file was not saved.
+enum class SaveFor { Keeping, Closing };
+bool SaveProject(SaveFor purpose = SaveFor::Keeping);
 
 // True, after a message saying so, when the open project is read-only (it was
 // opened while another copy of the program had it open): the saves ask first.
