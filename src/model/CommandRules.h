@@ -9,29 +9,54 @@
 #include "model/ValueRange.h"
 #include "model/Variant.h"
 
+#include <QStringView>
+
+#include <cmath>
 #include <optional>
 
 namespace CommandRule {
 // A number written for an operand, as a frame takes it typed and the compile
 // takes it from a file: a whole number in digits, with an optional leading
 // minus and blanks around it; nullopt for anything else (a text, a fraction,
-// a blank or a lone minus).
-inline std::optional<double> WholeNumber(const QString& text)
+// a blank or a lone minus). The compile asks this of every operand, so up to
+// 15 digits (what a double holds exactly) are read in place; longer ones are
+// read as Val reads them.
+inline std::optional<double> WholeNumber(QStringView text)
 {
-    const QString t = vb::Trim(text);
-    bool digits = false;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            digits = true;
-        else if (!(ch == QLatin1Char('-') && i == 0))
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    const bool negative = begin < end && text[begin] == QLatin1Char('-');
+    qsizetype digits = 0;
+    qint64 value = 0;
+    for (qsizetype i = negative ? begin + 1 : begin; i < end; ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch < u'0' || ch > u'9')
             return std::nullopt;
+        if (digits++ < 15)
+            value = value * 10 + (ch - u'0');
     }
-    if (!digits)
+    if (digits == 0)
         return std::nullopt;
-    return vb::Val(t);
+    if (digits > 15)
+        return vb::Val(text.sliced(begin, end - begin).toString());
+    return negative ? -double(value) : double(value);
 }
-inline std::optional<double> WholeNumber(const Variant& value) { return WholeNumber(value.toString()); }
+inline std::optional<double> WholeNumber(const QString& text) { return WholeNumber(QStringView(text)); }
+inline std::optional<double> WholeNumber(const Variant& value)
+{
+    if (value.isText())
+        return WholeNumber(QStringView(value.text()));
+    // A whole number under 1e15 is written as its digits (vb::numberText).
+    if (value.isNumber()) {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 1e15)
+            return double(qint64(d));
+    }
+    return WholeNumber(value.toString());
+}
 // The refusal of an operand that is no number of its range.
 inline constexpr char InvalidValue[] = "Invalid value";
 
