@@ -9,8 +9,6 @@
 #include "model/ValueRange.h"
 #include "model/Variant.h"
 
-#include <QStringView>
-
 #include <cmath>
 #include <optional>
 
@@ -18,9 +16,8 @@ namespace CommandRule {
 // A number written for an operand, as a frame takes it typed and the compile
 // takes it from a file: a whole number in digits, with an optional leading
 // minus and blanks around it; nullopt for anything else (a text, a fraction,
-// a blank or a lone minus). The compile asks this of every operand, so up to
-// 15 digits (what a double holds exactly) are read in place; longer ones are
-// read as Val reads them.
+// a blank or a lone minus). The compile asks this of every operand it reads,
+// so it reads in place what it can.
 inline std::optional<double> WholeNumber(QStringView text)
 {
     qsizetype begin = 0, end = text.size();
@@ -28,21 +25,20 @@ inline std::optional<double> WholeNumber(QStringView text)
         ++begin;
     while (end > begin && text[end - 1] == QLatin1Char(' '))
         --end;
-    const bool negative = begin < end && text[begin] == QLatin1Char('-');
-    qsizetype digits = 0;
-    qint64 value = 0;
-    for (qsizetype i = negative ? begin + 1 : begin; i < end; ++i) {
-        const char16_t ch = text[i].unicode();
-        if (ch < u'0' || ch > u'9')
+    const QStringView t = text.sliced(begin, end - begin);
+    if (const std::optional<double> n = vb::PlainWholeNumber(t))
+        return n;
+    // More digits than a double holds exactly: read as Val reads them.
+    bool digits = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'))
+            digits = true;
+        else if (!(t[i] == QLatin1Char('-') && i == 0))
             return std::nullopt;
-        if (digits++ < 15)
-            value = value * 10 + (ch - u'0');
     }
-    if (digits == 0)
+    if (!digits)
         return std::nullopt;
-    if (digits > 15)
-        return vb::Val(text.sliced(begin, end - begin).toString());
-    return negative ? -double(value) : double(value);
+    return vb::Val(t.toString());
 }
 inline std::optional<double> WholeNumber(const QString& text) { return WholeNumber(QStringView(text)); }
 inline std::optional<double> WholeNumber(const Variant& value)
