@@ -71,6 +71,10 @@ void UndoProjectChoice(const ProjectChoiceBefore& before);
 bool OpenProject();
 bool SaveProject();
 
+// Refuses a file or folder of the project that a link leads out of the data
+// folder (or to nothing), failure 75 with a description naming it.
+void CheckProjectPathInside(const QString& path);
+
 // True, after a message saying so, when the open project is read-only (it was
 // opened while another copy of the program had it open): the saves ask first.
 bool RefuseReadOnlySave();
