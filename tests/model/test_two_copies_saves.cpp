@@ -8,32 +8,6 @@ using namespace twocopies;
 
 namespace {
 
-// A sub file as another editor writes it: LF line ends, none after the last
-// line, blanks after the commas and the header's number as "01". The program
-// reads it as it reads its own.
-QByteArray inAnotherEditorsForm(const QByteArray& file)
-{
-    QByteArray out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        const char c = file[i];
-        if (c == '"')
-            quoted = !quoted;
-        if (c == '\r')
-            continue;
-        out += c;
-        if (c == ',' && !quoted)
-            out += ' ';
-    }
-    while (out.endsWith('\n'))
-        out.chop(1);
-    const qsizetype firstLineEnd = out.indexOf('\n');
-    QByteArray header = out.left(firstLineEnd);
-    const QList<QByteArray> fields = header.split(',');
-    header = fields[0] + ',' + fields[1] + ", 0" + fields[2].trimmed() + ',' + fields.mid(3).join(',');
-    return header + out.mid(firstLineEnd);
-}
-
 // Projects Robot and Rover share the sub Blink; Rover's copy changes only
 // its task Drive and saves. The sub's file is left exactly as it is on disk,
 // never asked about, however it is written: numbered otherwise (Rover lists
