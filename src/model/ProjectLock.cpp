@@ -2,6 +2,7 @@
 
 #include "model/AppState.h"
 #include "model/Disk.h"
+#include "model/FilesSeen.h"
 #include "model/Messages.h"
 #include "model/ProjectFile.h"
 #include "model/TaskFile.h"
@@ -313,73 +314,6 @@ QString ReadOnlyReason(const LockAttempt& attempt)
     }
 }
 
-// ---- The files on disk ----
-
-namespace {
-
-// What the file holds on disk now; size -1 when it can't be read.
-disk::Content contentOnDisk(const QString& path)
-{
-    try {
-        return disk::ContentOf(ReadWholeFile(path, FileKind::Task));
-    } catch (const VbError&) {
-        return {};
-    }
-}
-
-// The name of the first project, task or sub file that is no longer as this
-// copy last read or wrote it; empty when none is.
-QString firstChangedFile()
-{
-    const QHash<QString, AppState::FileContent>& seen = App().ProjectFilesSeen;
-    for (auto it = seen.begin(); it != seen.end(); ++it)
-        if (contentOnDisk(it.key()) != it.value())
-            return QFileInfo(it.key()).fileName();
-    return QString();
-}
-
-}  // namespace
-
-SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes)
-{
-    AppState& app = App();
-    const disk::Content mine = disk::ContentOf(bytes);
-    const auto it = app.ProjectFilesSeen.constFind(path);
-    if (it == app.ProjectFilesSeen.constEnd()) {
-        // A file this copy has not seen: the save makes it, or replaces what
-        // came there by another way (a module added under a name in use).
-        if (!disk::ReplaceFile(path, bytes))
-            return SaveEnd::Unchanged;
-        NoteSeen(path, mine);
-        return SaveEnd::Written;
-    }
-    // Not changed here: neither written nor asked about, whatever another
-    // copy has made of it since (a file that is gone is made again).
-    if (it.value() == mine && disk::EntryAt(path) == disk::Entry::File)
-        return SaveEnd::Unchanged;
-    disk::Content expected = it.value();
-    for (;;) {
-        disk::Content found;
-        switch (disk::ReplaceFileIf(path, bytes, expected, found)) {
-        case disk::Replaced::Written: NoteSeen(path, mine); return SaveEnd::Written;
-        case disk::Replaced::Same: NoteSeen(path, mine); return SaveEnd::Unchanged;
-        case disk::Replaced::Changed: break;
-        }
-        const int answer = app.Presenter->MsgBox(
-            QStringLiteral("The file %1 has changed on disk since it was opened or saved here, maybe by another copy "
-                           "of the program.\r\nReplace it with the version here? No keeps the file on disk as it is.")
-                .arg(path),
-            MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2);
-        if (answer != MsgResult::Yes)
-            return SaveEnd::Kept;
-        // Replaced only while it is what the user was asked about: a change
-        // made while the question was up is asked about again.
-        expected = found;
-    }
-}
-
-void NoteSeen(const QString& path, const disk::Content& content) { App().ProjectFilesSeen.insert(path, content); }
-
 // The lock is gone when its file was removed or replaced (by hand or by a
 // tool); another copy may then have opened the project as its own and saved
 // it. The lock is taken again only when it is free and the project's files on
@@ -419,7 +353,7 @@ bool HoldLockForSave(const QString& projectFolder)
     case LockAttempt::Taken:
     case LockAttempt::NoLock: break;
     }
-    const QString changed = firstChangedFile();
+    const QString changed = FirstFileChangedOnDisk();
     if (!changed.isEmpty()) {
         // The lock just taken goes again (it is this copy's own).
         ShowMessage(QStringLiteral("The project %1 is not saved: its lock here went away (the lock file was "

@@ -1,7 +1,6 @@
 #pragma once
-// The lock a copy of the program holds in the open project's folder, the
-// check a save makes that it still holds it, and what the saves know of the
-// project's files on disk.
+// The lock a copy of the program holds in the open project's folder, and the
+// check a save makes that it still holds it.
 #include "model/AppState.h"
 #include "model/TaskFile.h"
 
@@ -99,16 +98,6 @@ QString ReadOnlyReason(const LockAttempt& attempt);
 // still holds the project's lock, or has taken it again; False after a
 // message saying why the project is not saved.
 bool HoldLockForSave(const QString& projectFolder);
-
-// Saves a project, task or sub file as this copy has it. A file whose bytes
-// this copy did not change since it read or wrote it is neither written nor
-// asked about. Otherwise the file on disk is looked at in the same step as it
-// is replaced: when it no longer holds what this copy read or wrote (another
-// copy's save), the user is asked, with the file named, whether to replace
-// it (the question's default keeps it). A failure goes to the caller.
-// NoteSeen records what a file holds as this copy has just read or written it.
-SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes);
-void NoteSeen(const QString& path, const disk::Content& content);
 
 // The computer's name that the locks are made and judged with, for tests
 // that play a change of it; empty: the system's.

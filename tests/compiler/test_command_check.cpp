@@ -592,7 +592,7 @@ TEST_F(BoundsTest, OperandsReadFromAFileAreCheckedAsTheFramesCheckThem)
                    recordOf(c.command));
         file.close();
         task->Commands()->Clear();
-        QHash<QString, disk::Content> seen;
+        FilesSeen seen;
         ASSERT_NO_THROW(ReadTaskFile(*task, seen));
         ASSERT_EQ(task->Commands()->Count(), 2);
         const CompileResult r = CompileProject(App());

@@ -10,6 +10,7 @@
 
 #include "link/IniSettingsStore.h"
 #include "model/Disk.h"
+#include "model/ModuleManagement.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectLock.h"
 #include "model/TaskFile.h"
@@ -137,6 +138,15 @@ int main(int argc, char** argv)
                 s->mTitle = text;
                 s->Dirty = True;
             }
+        } else if (cmd == QLatin1String("add")) {
+            // add task|sub <name>: a new module of that name added here
+            copy.windows.openAnswers.append({false, w.value(2), 2});
+            const bool added = w.value(1) == QLatin1String("task") ? AddTask(OpenOffer::NewOrExisting)
+                                                                    : AddSub(OpenOffer::NewOrExisting);
+            result = QString::number(added);
+        } else if (cmd == QLatin1String("changed")) {
+            // Whether the project here still asks to be saved.
+            result = QString::number(IsDirty(0));
         } else if (cmd == QLatin1String("show")) {
             // show <sub>: the title of the sub as this copy holds it
             SubPtr s = app.SubList().Item(w.value(1));
