@@ -1,0 +1,106 @@
+#pragma once
+// What the door's own files (model/Disk*.cpp) share: the pieces of a path, the
+// data folder's bounds, the folder handles writes go through, and the new
+// file a write goes to first. Nothing outside the door includes it; the rest
+// of the program goes through model/Disk.h.
+#include "model/Disk.h"
+
+#include <QFile>
+#include <QString>
+
+#include <unistd.h>
+
+struct stat;
+
+namespace disk::detail {
+
+inline constexpr int DeviceIoError = 57;
+inline constexpr int FileAlreadyExists = 58;
+inline constexpr qint64 kMegabyte = 1024 * 1024;
+
+inline QByteArray nameOf(const QString& path) { return QFile::encodeName(path); }
+
+inline QString lastPart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+inline QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Closes a descriptor as it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// ---- Inside the data folder (Disk.cpp) ----
+
+// The data folder without a "/" at its end; empty when there is none.
+QString dataRoot();
+QString realPathOf(const QString& path);
+bool liesIn(const QString& realPath, const QString& realRoot);
+// Why a path written below the data folder does not lie inside it; empty
+// when it does (or is not written below it).
+QString outsideReason(const QString& path);
+// What the innermost disk::FolderChecks alive has found of folders.
+disk::FolderChecks*& folderChecks();
+QString folderOutsideReason(const QString& folder);
+QString fileOutsideReason(const QString& path, bool link);
+
+// CheckWriteTarget's looks; `permission` also asks whether the file itself
+// may be written.
+void checkTarget(const QString& path, bool permission);
+
+// Where an open handle lies, as the system tells it.
+QString handlePath(int fd);
+
+// A folder's handle for a write: the one the FolderChecks alive keeps, or one
+// of its own.
+struct FolderHandle {
+    int fd = -1;
+    bool own = false;
+    ~FolderHandle()
+    {
+        if (own && fd >= 0)
+            ::close(fd);
+    }
+};
+void openFolderHandle(FolderHandle& handle, const QString& folder);
+
+// ---- Reading (DiskRead.cpp) ----
+
+QString tooLargeText(FileKind kind);
+int readAllFrom(int fd, qint64 size, qint64 largest, QByteArray& data);
+
+// ---- Writing (DiskWrite.cpp) ----
+
+int writeAll(int fd, const QByteArray& bytes);
+
+// The file a write goes to first (makePending); it goes as this does unless
+// its name is cleared (it has become the target).
+struct PendingFile {
+    int folder = -1;  // the handle of the folder it lies in
+    QByteArray name;
+    int fd = -1;
+    ~PendingFile()
+    {
+        if (!name.isEmpty())
+            ::unlinkat(folder, name.constData(), 0);
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+void makePending(PendingFile& pending, int folder, const QString& target, const struct stat* old);
+
+}  // namespace disk::detail
