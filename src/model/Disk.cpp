@@ -293,6 +293,11 @@ void checkTarget(const QString& path, bool permission)
             raiseError(Err::PathFileAccess, folderOutside + QStringLiteral(": ") + lastPart(folder));
         if (::access(nameOf(folder).constData(), W_OK) != 0)
             raiseFileError(Err::PathFileAccess, fileName, systemErrorText(errno));
+        // A folder another program holds (a backup tool, a copy that is
+        // stuck) is waited for here, before anything is written into it.
+        FolderHandle handle;
+        openFolderHandle(handle, folder);
+        { const FolderHold free(handle.fd, folder); }
         if (checks)
             checks->writable.insert(folder);
     }

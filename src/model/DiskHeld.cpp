@@ -6,6 +6,8 @@
 #include "model/VbError.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +16,47 @@
 
 using namespace disk::detail;
 
+namespace {
+
+// How long a folder another program holds is waited for, in steps of what
+// length (milliseconds).
+constexpr int kBusyAfterMs = 5000;
+constexpr int kBusyStepMs = 50;
+
+FolderWait& folderWait()
+{
+    static FolderWait wait;
+    return wait;
+}
+
+}  // namespace
+
+namespace disk::detail {
+
+FolderHold::FolderHold(int folder, const QString& path) : fd(folder)
+{
+    // The time waited is the sum of the steps: no clock is read.
+    for (int waited = 0;; waited += kBusyStepMs) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            return;  // held, or a folder that takes no lock (nothing to wait for)
+        if (waited >= kBusyAfterMs)
+            raiseError(Err::PathFileAccess,
+                       QStringLiteral("The folder %1 is busy: another program has held it for %2 seconds (a backup "
+                                      "tool, or a copy of the program that is stuck), so nothing is written into it. "
+                                      "Try again once it is free.")
+                           .arg(path)
+                           .arg(kBusyAfterMs / 1000));
+        if (folderWait())
+            folderWait()(kBusyStepMs);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+    }
+}
+
+FolderHold::~FolderHold() { ::flock(fd, LOCK_UN); }
+
+}  // namespace disk::detail
+
 namespace disk {
 
 int CreateHeldFile(const QString& path, const QByteArray& bytes, int& error)
@@ -21,35 +64,50 @@ int CreateHeldFile(const QString& path, const QByteArray& bytes, int& error)
     error = 0;
     // Made whole and locked under a name of its own, then given its name
     // only while nothing has it: no other copy ever sees it empty or free.
-    int fd = -1;
     try {
         FolderHandle folder;
         openFolderHandle(folder, folderOf(path));
         PendingFile pending;
         makePending(pending, folder.fd, path, nullptr);
-        const int code = writeAll(pending.fd, bytes);
+        int code = writeAll(pending.fd, bytes);
         if (code != 0) {
             error = code;
             return -1;
         }
-        if (::linkat(folder.fd, pending.name.constData(), folder.fd, nameOf(lastPart(path)).constData(), 0) != 0) {
-            error = errno;
-            return -1;
+        const QByteArray name = nameOf(lastPart(path));
+        code = linkName(folder.fd, pending.name, name);
+        if (code == 0) {
+            const int fd = pending.fd;
+            pending.fd = -1;  // its other name goes; the file stays open and locked
+            return fd;
         }
-        fd = pending.fd;
-        pending.fd = -1;  // its other name goes; the file stays open and locked
+        if (cannotLinkHere(code)) {
+            // A folder without links: renamed while nothing has the name,
+            // under the hold every copy takes for its moves.
+            const FolderHold hold(folder.fd, folderOf(path));
+            code = renameIfFree(folder.fd, pending.name, name);
+            if (code == 0) {
+                pending.name.clear();
+                const int fd = pending.fd;
+                pending.fd = -1;
+                return fd;
+            }
+        }
+        error = code;
+        return -1;
     } catch (const VbError& e) {
         error = e.number() == Err::PathFileAccess ? EXDEV : ENOENT;
         return -1;
     }
-    return fd;
 }
 
 int TakeHeldFile(const QString& path, QByteArray& content, int& error)
 {
     error = 0;
     content.clear();
-    Descriptor d{::open(nameOf(path).constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
+    // Opened for reading only: a file left read-only is taken over as well,
+    // as it is replaced, never written into.
+    Descriptor d{::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
     struct stat st {};
     if (d.fd < 0 || ::fstat(d.fd, &st) != 0) {
         error = errno;
@@ -72,16 +130,43 @@ int TakeHeldFile(const QString& path, QByteArray& content, int& error)
     return fd;
 }
 
-bool RewriteHeldFile(int fd, const QString& path, const QByteArray& bytes)
+int ReplaceHeldFile(int fd, const QString& path, const QByteArray& bytes, int& error)
 {
-    struct stat held {};
-    struct stat there {};
-    if (::fstat(fd, &held) != 0 || ::lstat(nameOf(path).constData(), &there) != 0 || held.st_ino != there.st_ino ||
-        held.st_dev != there.st_dev)
-        return false;
-    if (::ftruncate(fd, 0) != 0)
-        return false;
-    return ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+    error = 0;
+    const Descriptor taken{fd};
+    try {
+        FolderHandle folder;
+        openFolderHandle(folder, folderOf(path));
+        PendingFile pending;
+        makePending(pending, folder.fd, path, nullptr);
+        if (const int code = writeAll(pending.fd, bytes); code != 0) {
+            error = code;
+            return -1;
+        }
+        // The file at the name is still the one taken, looked at in the same
+        // step as it is replaced: of two copies that took it one after the
+        // other, only the first replaces it.
+        const FolderHold hold(folder.fd, folderOf(path));
+        struct stat held {};
+        struct stat there {};
+        if (::fstat(fd, &held) != 0 ||
+            ::fstatat(folder.fd, nameOf(lastPart(path)).constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(there.st_mode) || held.st_ino != there.st_ino || held.st_dev != there.st_dev) {
+            error = ESTALE;
+            return -1;
+        }
+        if (::renameat(folder.fd, pending.name.constData(), folder.fd, nameOf(lastPart(path)).constData()) != 0) {
+            error = errno;
+            return -1;
+        }
+        pending.name.clear();
+        const int made = pending.fd;
+        pending.fd = -1;
+        return made;
+    } catch (const VbError& e) {
+        error = e.number() == Err::PathFileAccess ? EACCES : ENOENT;
+        return -1;
+    }
 }
 
 void CloseHeldFile(int fd)
@@ -118,3 +203,5 @@ bool ReleaseHeldFile(const QString& path, int fd, const Stamp& made, const QByte
 }
 
 }  // namespace disk
+
+void SetFolderWait(FolderWait wait) { folderWait() = std::move(wait); }

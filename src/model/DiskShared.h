@@ -78,6 +78,20 @@ struct FolderHandle {
 };
 void openFolderHandle(FolderHandle& handle, const QString& folder);
 
+// ---- Held files and folders (DiskHeld.cpp) ----
+
+// Holds the advisory lock of a folder's handle while it lives: the look at a
+// file and its replacement are one step for every copy of the program. While
+// another program holds the folder it is waited for, at most about 5 seconds;
+// then failure 75 says the folder (its path given) is busy.
+struct FolderHold {
+    int fd;
+    FolderHold(int folder, const QString& path);
+    ~FolderHold();
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+};
+
 // ---- Reading (DiskRead.cpp) ----
 
 QString tooLargeText(FileKind kind);
@@ -102,5 +116,17 @@ struct PendingFile {
     }
 };
 void makePending(PendingFile& pending, int folder, const QString& target, const struct stat* old);
+
+// A folder that takes neither hard links nor renames that refuse to replace
+// (FAT through FUSE) fails them with one of these.
+bool cannotLinkHere(int error);
+// Gives a file of the folder a second name, or renames it only while nothing
+// has the new name: 0, or the system's error number (EEXIST: something has).
+int linkName(int folder, const QByteArray& from, const QByteArray& to);
+int renameExclusive(int folder, const QByteArray& from, const QByteArray& to);
+// Where neither can be had: renames the file only while nothing has the new
+// name, looked at just before. Only under the folder's hold (FolderHold),
+// which every copy of the program takes for its moves.
+int renameIfFree(int folder, const QByteArray& from, const QByteArray& to);
 
 }  // namespace disk::detail

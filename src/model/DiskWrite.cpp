@@ -27,6 +27,12 @@ CommitFault& commitFault()
     return fault;
 }
 
+int& linksRefused()
+{
+    static int error = 0;
+    return error;
+}
+
 // True when the regular file at path holds exactly these bytes. It is opened
 // as the reader opens a file, without waiting and not through a link.
 bool holdsBytes(const QString& path, const QByteArray& bytes)
@@ -43,21 +49,26 @@ bool holdsBytes(const QString& path, const QByteArray& bytes)
 }
 
 // Moves the finished file to the target's name, both in the folder given:
-// over the regular file there, or, where none was, only while none is.
+// over the regular file there, or, where none was, only while none is. The
+// caller holds the folder (FolderHold).
 int moveInto(int folder, const QByteArray& from, const QByteArray& to, bool replace)
 {
     if (replace)
         return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
+    int code = renameExclusive(folder, from, to);
+    if (code == 0 || !cannotLinkHere(code))
+        return code;
     // A file system that can't rename without replacing: a second name, made
     // only while none is there, then the first goes.
-    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
-        return errno;
-    ::unlinkat(folder, from.constData(), 0);
-    return 0;
+    code = linkName(folder, from, to);
+    if (code == 0) {
+        ::unlinkat(folder, from.constData(), 0);
+        return 0;
+    }
+    if (!cannotLinkHere(code))
+        return code;
+    // Nor link: the folder's hold keeps every copy's move out meanwhile.
+    return renameIfFree(folder, from, to);
 }
 
 // What the regular file at the name in the folder holds, read as the
@@ -89,14 +100,6 @@ disk::Content contentAt(int folder, const QByteArray& name, const QString& fileN
     return disk::ContentOf(data);
 }
 
-// Holds the advisory lock of a folder's handle while it lives: the look at a
-// file and its replacement are one step for every copy of the program.
-struct FolderHold {
-    int fd;
-    explicit FolderHold(int folder) : fd(folder) { ::flock(fd, LOCK_EX); }
-    ~FolderHold() { ::flock(fd, LOCK_UN); }
-};
-
 // Writes the bytes into a new file beside the target and moves it there:
 // over the regular file there when `replace`, else only to a free name. With
 // `expected`, the file at the target is looked at in the same step as it is
@@ -127,7 +130,7 @@ disk::Replaced writeWhole(const QString& path, const QByteArray& bytes, bool rep
         code = errno;
     if (code != 0)
         raiseFileError(DeviceIoError, fileName, systemErrorText(code));
-    const FolderHold hold(folder.fd);
+    const FolderHold hold(folder.fd, folderOf(path));
     if (expected) {
         const disk::Content now = contentAt(folder.fd, name, fileName);
         if (found)
@@ -176,42 +179,30 @@ int writeAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
-// The file a write goes to first: ".qm-" and six letters in the target's
-// folder, made exclusively (never through a link), the target's permissions
-// given to it when there is one. It holds an advisory lock on itself from
-// the moment it is made until it has become the target or gone: a copy that
-// finds a ".qm-" file nobody holds knows its writer has died (RemoveLeftovers).
-constexpr char kPendingPrefix[] = ".qm-";
-
-void makePending(PendingFile& pending, int folder, const QString& target, const struct stat* old)
+int linkName(int folder, const QByteArray& from, const QByteArray& to)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    pending.folder = folder;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = kPendingPrefix;
-        for (int i = 0; i < 6; ++i)
-            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const int fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno != EEXIST)
-                raiseFileError(Err::PathFileAccess, lastPart(target), systemErrorText(errno));
-            continue;
-        }
-        // Another copy clearing leftovers may have taken the new file for
-        // one: it is locked (and waited on while that copy looks), then
-        // kept only while it still has its name.
-        struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && (::fstat(fd, &st) != 0 || st.st_nlink == 0)) {
-            ::close(fd);
-            continue;
-        }
-        pending.name = name;
-        pending.fd = fd;
-        if (old)
-            ::fchmod(fd, old->st_mode & 07777);
-        return;
-    }
-    raiseFileError(Err::PathFileAccess, lastPart(target), systemErrorText(EEXIST));
+    if (linksRefused() != 0)
+        return linksRefused();
+    return ::linkat(folder, from.constData(), folder, to.constData(), 0) == 0 ? 0 : errno;
+}
+
+int renameExclusive(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (linksRefused() != 0)
+        return linksRefused();
+    return ::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+bool cannotLinkHere(int error) { return error == EPERM || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+int renameIfFree(int folder, const QByteArray& from, const QByteArray& to)
+{
+    struct stat st {};
+    if (::fstatat(folder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
 }
 
 }  // namespace disk::detail
@@ -244,43 +235,6 @@ void CreateFile(const QString& path, const QByteArray& bytes)
     writeWhole(path, bytes, false);
 }
 
-int RemoveLeftovers(const QString& folder)
-{
-    FolderHandle handle;
-    try {
-        openFolderHandle(handle, folder);
-    } catch (const VbError&) {  // no folder, or none inside: nothing of ours in it
-        return 0;
-    }
-    const int listing = ::openat(handle.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!dir) {
-        if (listing >= 0)
-            ::close(listing);
-        return 0;
-    }
-    int removed = 0;
-    const size_t prefix = sizeof kPendingPrefix - 1;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kPendingPrefix, prefix) != 0 || std::strlen(entry->d_name) != prefix + 6)
-            continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
-            continue;
-        // A writer holds its file's lock until the file has its target's
-        // name: one that can be locked has none left.
-        Descriptor d{::openat(handle.fd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
-        struct stat held {};
-        struct stat there {};
-        if (d.fd < 0 || ::fstat(d.fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(d.fd, LOCK_EX | LOCK_NB) != 0)
-            continue;
-        if (::fstatat(handle.fd, entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == held.st_ino &&
-            there.st_dev == held.st_dev && ::unlinkat(handle.fd, entry->d_name, 0) == 0)
-            ++removed;
-    }
-    ::closedir(dir);
-    return removed;
-}
-
 bool CopyFile(const QString& from, const QString& to)
 {
     try {
@@ -294,3 +248,5 @@ bool CopyFile(const QString& from, const QString& to)
 }  // namespace disk
 
 void SetCommitFault(CommitFault fault) { commitFault() = std::move(fault); }
+
+void SetLinksRefused(int error) { linksRefused() = error; }
