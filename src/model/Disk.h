@@ -207,10 +207,11 @@ bool ReleaseHeldFile(const QString& path, int fd, const Stamp& made, const QByte
 }  // namespace disk
 
 // The system's error number of a failure, for tests: while one is set, every
-// replace or create (disk::ReplaceFile, disk::CreateFile) asks it first with the target's path; an answer other
-// than 0 is taken as the error of a write that failed (ENOSPC ...), so the
-// target keeps its old content. Whatever it throws leaves the write there,
-// as the program stopping would. An empty function ends it.
+// replace or create (disk::ReplaceFile, disk::CreateFile,
+// disk::ReplaceHeldFile) asks it first with the target's path; an answer
+// other than 0 is taken as the error of a write that failed (ENOSPC ...), so
+// the target keeps its old content. Whatever it throws leaves the write
+// there, as the program stopping would. An empty function ends it.
 using CommitFault = std::function<int(const QString& path)>;
 void SetCommitFault(CommitFault fault);
 

@@ -139,7 +139,10 @@ int ReplaceHeldFile(int fd, const QString& path, const QByteArray& bytes, int& e
         openFolderHandle(folder, folderOf(path));
         PendingFile pending;
         makePending(pending, folder.fd, path, nullptr);
-        if (const int code = writeAll(pending.fd, bytes); code != 0) {
+        int code = writeAll(pending.fd, bytes);
+        if (code == 0)
+            code = commitFaultAt(path);
+        if (code != 0) {
             error = code;
             return -1;
         }

@@ -100,6 +100,9 @@ int readAllFrom(int fd, qint64 size, qint64 largest, QByteArray& data);
 // ---- Writing (DiskWrite.cpp) ----
 
 int writeAll(int fd, const QByteArray& bytes);
+// What the commit fault set for tests (SetCommitFault) says of a write to
+// the path: 0, or the error it plays.
+int commitFaultAt(const QString& path);
 
 // The file a write goes to first (makePending); it goes as this does unless
 // its name is cleared (it has become the target).

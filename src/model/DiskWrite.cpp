@@ -124,8 +124,8 @@ disk::Replaced writeWhole(const QString& path, const QByteArray& bytes, bool rep
     struct stat st {};
     if (code == 0 && (::fstat(pending.fd, &st) != 0 || st.st_size != bytes.size()))
         code = EIO;
-    if (code == 0 && commitFault())
-        code = commitFault()(path);
+    if (code == 0)
+        code = commitFaultAt(path);
     if (code == 0 && ::fdatasync(pending.fd) != 0)
         code = errno;
     if (code != 0)
@@ -178,6 +178,8 @@ int writeAll(int fd, const QByteArray& bytes)
     }
     return 0;
 }
+
+int commitFaultAt(const QString& path) { return commitFault() ? commitFault()(path) : 0; }
 
 int linkName(int folder, const QByteArray& from, const QByteArray& to)
 {

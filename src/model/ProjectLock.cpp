@@ -235,8 +235,10 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
         QByteArray held;
         int error = 0;
         const int fd = disk::TakeHeldFile(path, held, error);
-        if (fd < 0 && error == EWOULDBLOCK) {  // an open lock on it: its copy is there
-            attempt.outcome = LockAttempt::HeldByCopy;
+        if (fd < 0 && error == EWOULDBLOCK) {
+            // An open lock on it: its copy is there, or another copy looking
+            // at it just now, as this one does, at another computer's lock.
+            attempt.outcome = otherComputer(owner) ? LockAttempt::OtherHost : LockAttempt::HeldByCopy;
             if (attempt.host.isEmpty())
                 attempt.host = hostName();
             return attempt;
@@ -293,13 +295,13 @@ LockAttempt LockProjectFolder(const QString& projectFolder)
 
 namespace {
 
-// The name of the computer another copy holds the lock on; one that has
-// this computer's name says it is another all the same.
-QString otherComputerName(const LockAttempt& attempt)
+// The computer another copy holds the lock on, for messages: "on the
+// computer lab7"; one of this computer's name is told to be another.
+QString onComputer(const LockAttempt& attempt)
 {
     if (attempt.host != hostName())
-        return attempt.host;
-    return QStringLiteral("%1 (another computer of this name)").arg(attempt.host);
+        return QStringLiteral("on the computer %1").arg(attempt.host);
+    return QStringLiteral("on another computer also named %1").arg(attempt.host);
 }
 
 }  // namespace
@@ -315,10 +317,10 @@ QString ReadOnlyMessage(const LockAttempt& attempt, const QString& projectName)
                    .arg(attempt.host) +
                readOnly;
     case LockAttempt::OtherHost:
-        return QStringLiteral("The project %1 is locked by a copy of the program on the computer %2 (process %3): "
+        return QStringLiteral("The project %1 is locked by a copy of the program %2 (process %3): "
                               "its folder may be shared with that computer. %4 If no copy of the program there has "
                               "it open, remove the lock file %5 and open the project again.")
-            .arg(projectName, otherComputerName(attempt))
+            .arg(projectName, onComputer(attempt))
             .arg(attempt.process)
             .arg(readOnly, attempt.path);
     case LockAttempt::CantTakeOver:
@@ -337,8 +339,7 @@ QString ReadOnlyReason(const LockAttempt& attempt)
 {
     switch (attempt.outcome) {
     case LockAttempt::OtherHost:
-        return QStringLiteral("a copy of the program on the computer %1 holds its lock (%2)")
-            .arg(otherComputerName(attempt), attempt.path);
+        return QStringLiteral("a copy of the program %1 holds its lock (%2)").arg(onComputer(attempt), attempt.path);
     case LockAttempt::CantTakeOver:
         return QStringLiteral("its lock file %1, left by a copy of the program that is gone, can't be taken over (%2)")
             .arg(attempt.path, attempt.what);
@@ -440,9 +441,9 @@ bool HoldLockForSave(const QString& projectFolder)
         return false;
     case LockAttempt::OtherHost:
         ShowMessage(QStringLiteral("The project %1 is not saved: its lock here went away, and a copy of the program "
-                                   "on the computer %2 holds it now (the folder may be shared with it). Saving would "
+                                   "%2 holds it now (the folder may be shared with it). Saving would "
                                    "replace that copy's work.")
-                        .arg(project, otherComputerName(attempt)),
+                        .arg(project, onComputer(attempt)),
                     MsgStyle::Exclamation);
         return false;
     case LockAttempt::Unusable:
