@@ -1,19 +1,15 @@
 // The door's writing: a file replaced or made whole through a new file beside
-// it, and the new files a write killed part way left behind.
+// it, moved to its name as the folder allows (with or without hard links and
+// exclusive renames).
 #include "model/DiskShared.h"
 
 #include "model/AppState.h"
 #include "model/VbError.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -243,9 +243,9 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
                 attempt.host = hostName();
             return attempt;
         }
-        if (fd < 0 && error != ENOENT && error != EINVAL) {  // there, but it can't be read
+        if (fd < 0 && error != ENOENT && error != EINVAL && error != ELOOP) {  // there, but it can't be read
             attempt.outcome = LockAttempt::CantTakeOver;
-            attempt.what = systemErrorText(error);
+            attempt.what = QStringLiteral("can't be read (%1)").arg(systemErrorText(error));
             return attempt;
         }
         if (fd < 0)
@@ -270,7 +270,8 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
             continue;  // another copy took it over first: looked at again
         if (replaced < 0) {
             attempt.outcome = LockAttempt::CantTakeOver;
-            attempt.what = systemErrorText(error);
+            attempt.what = QStringLiteral("was left by a copy of the program that is gone, and can't be replaced (%1)")
+                               .arg(systemErrorText(error));
             return attempt;
         }
         attempt.taken(path, replaced, content);
@@ -324,8 +325,8 @@ QString ReadOnlyMessage(const LockAttempt& attempt, const QString& projectName)
             .arg(attempt.process)
             .arg(readOnly, attempt.path);
     case LockAttempt::CantTakeOver:
-        return QStringLiteral("The project %1 has a lock file %2 left by a copy of the program that is gone, and it "
-                              "can't be taken over (%3). %4 Remove %2 and open the project again.")
+        return QStringLiteral("The project %1 can't be locked: its lock file %2 %3. %4 Remove %2 and open the project "
+                              "again.")
             .arg(projectName, attempt.path, attempt.what, readOnly);
     case LockAttempt::Unusable:
         return QStringLiteral("The lock file %1 of the project %2 is %3, not a regular file: the project can't be "
@@ -340,9 +341,7 @@ QString ReadOnlyReason(const LockAttempt& attempt)
     switch (attempt.outcome) {
     case LockAttempt::OtherHost:
         return QStringLiteral("a copy of the program %1 holds its lock (%2)").arg(onComputer(attempt), attempt.path);
-    case LockAttempt::CantTakeOver:
-        return QStringLiteral("its lock file %1, left by a copy of the program that is gone, can't be taken over (%2)")
-            .arg(attempt.path, attempt.what);
+    case LockAttempt::CantTakeOver: return QStringLiteral("its lock file %1 %2").arg(attempt.path, attempt.what);
     case LockAttempt::Unusable:
         return QStringLiteral("its lock file %1 is %2, not a regular file").arg(attempt.path, attempt.what);
     default: return QString();
@@ -454,8 +453,7 @@ bool HoldLockForSave(const QString& projectFolder)
         return false;
     case LockAttempt::CantTakeOver:
         ShowMessage(QStringLiteral("The project %1 is not saved: its lock here went away, and the lock file %2 now "
-                                   "there, left by a copy of the program that is gone, can't be taken over (%3). "
-                                   "Remove %2 and save again.")
+                                   "there %3. Remove %2 and save again.")
                         .arg(project, attempt.path, attempt.what),
                     MsgStyle::Exclamation);
         return false;

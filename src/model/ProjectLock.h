@@ -57,7 +57,7 @@ struct LockAttempt {
         HeldByCopy,  // a living copy of the program on this computer holds it (`process`, `host`)
         OtherHost,  // a copy on another computer (`host`) made it: the folder may be shared
         Unusable,   // what is at the lock's place is no regular file (`what`: "a FIFO")
-        CantTakeOver,  // no living copy holds it, but it can't be read or replaced (`what`: the system's reason)
+        CantTakeOver,  // it can't be read, or no living copy holds it but it can't be replaced (`what`: why)
     };
     Outcome outcome = NoLock;
     std::shared_ptr<ProjectFolderLock> lock;

@@ -153,15 +153,15 @@ TEST_F(LocksAndFolders, AStaleLockIsReplacedOrTheProjectOpensReadOnly)
     EXPECT_EQ(App().ProjectReadOnly, True);
     ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(messages()[0],
-              QStringLiteral("48:The project Robot has a lock file %1 left by a copy of the program that is gone, and "
-                             "it can't be taken over (No space left on device). It is opened read-only: changes to "
-                             "it can't be saved here. Remove %1 and open the project again.")
+              QStringLiteral("48:The project Robot can't be locked: its lock file %1 was left by a copy of the "
+                             "program that is gone, and can't be replaced (No space left on device). It is opened "
+                             "read-only: changes to it can't be saved here. Remove %1 and open the project again.")
                   .arg(lockFile()));
     EXPECT_EQ(readFile(lockFile()), stale);
     presenter.shown.clear();
     EXPECT_FALSE(SaveProject());
     ASSERT_EQ(presenter.shown.size(), 1);
-    EXPECT_TRUE(messages()[0].contains(QStringLiteral("can't be taken over (No space left on device)")));
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("can't be replaced (No space left on device)")));
     EXPECT_EQ(leftovers(projectFolder()), QStringList());
 }
 
