@@ -165,6 +165,35 @@ TEST_F(LocksAndFolders, AStaleLockIsReplacedOrTheProjectOpensReadOnly)
     EXPECT_EQ(leftovers(projectFolder()), QStringList());
 }
 
+// Of two copies that took one stale file in turn (the second opened it
+// before the first replaced it, and locked it once the first let it go),
+// only the first replaces it: the second finds another file at its name and
+// leaves it, its own new file gone with it.
+TEST_F(LocksAndFolders, AHeldFileIsReplacedOnlyByTheFirstToTakeIt)
+{
+    const QString path = projectFolder() + QStringLiteral("/held");
+    writeFile(path, "stale\n");
+    const int late = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(late, 0);
+    QByteArray content;
+    int error = 0;
+    const int first = disk::TakeHeldFile(path, content, error);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(content, QByteArray("stale\n"));
+    EXPECT_NE(::flock(late, LOCK_EX | LOCK_NB), 0);  // the first holds it
+    const int mine = disk::ReplaceHeldFile(first, path, "first\n", error);
+    ASSERT_GE(mine, 0);
+    ASSERT_EQ(::flock(late, LOCK_EX | LOCK_NB), 0);  // the old file is free now
+    EXPECT_EQ(disk::ReplaceHeldFile(late, path, "second\n", error), -1);
+    EXPECT_EQ(error, ESTALE);
+    EXPECT_EQ(readFile(path), QByteArray("first\n"));
+    EXPECT_EQ(leftovers(projectFolder()), QStringList());
+    QByteArray again;
+    EXPECT_EQ(disk::TakeHeldFile(path, again, error), -1);
+    EXPECT_EQ(error, EWOULDBLOCK);
+    disk::CloseHeldFile(mine);
+}
+
 // Whose a lock is: the computer's id tells where the lock has one, whatever
 // the names say; a lock without one is told by its computer's name.
 TEST_F(LocksAndFolders, ALockIsAnotherComputersByItsId)
