@@ -104,8 +104,11 @@ int writeAll(int fd, const QByteArray& bytes);
 // the path: 0, or the error it plays.
 int commitFaultAt(const QString& path);
 
-// The file a write goes to first (makePending); it goes as this does unless
-// its name is cleared (it has become the target).
+// ---- New files (DiskPending.cpp) ----
+
+// The file a write goes to first (makePending: named for whose it is, made
+// exclusively, locked); it goes as this does unless its name is cleared (it
+// has become the target).
 struct PendingFile {
     int folder = -1;  // the handle of the folder it lies in
     QByteArray name;
@@ -119,6 +122,8 @@ struct PendingFile {
     }
 };
 void makePending(PendingFile& pending, int folder, const QString& target, const struct stat* old);
+
+// ---- Moving to a name (DiskWrite.cpp) ----
 
 // A folder that takes neither hard links nor renames that refuse to replace
 // (FAT through FUSE) fails them with one of these.
