@@ -71,8 +71,8 @@ bool unknown(const QByteArray& id) { return id.count('0') == id.size(); }
 QByteArray pendingName()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = kPendingPrefix + thisMachine() + '-' + thisStart() + '-' + QByteArray::number(qint64(::getpid())) +
-                      '-';
+    QByteArray name =
+        kPendingPrefix + thisMachine() + '-' + thisStart() + '-' + QByteArray::number(qint64(::getpid())) + '-';
     for (int i = 0; i < kLetters; ++i)
         name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
     return name + kPendingEnd;

@@ -211,12 +211,12 @@ TEST_F(LocksAndFolders, ALockIsAnotherComputersByItsId)
     };
     const QByteArray sameName = "another computer also named " + host;
     const Case cases[] = {
-        {"another computer of this name, its process not here", gone + "\ntest_model\n" + host + "\nother-id\nother-start\n",
-         sameName.constData()},
+        {"another computer of this name, its process not here",
+         gone + "\ntest_model\n" + host + "\nother-id\nother-start\n", sameName.constData()},
         {"another computer of this name, a process of that number here",
          living + "\ntest_model\n" + host + "\nother-id\nother-start\n", sameName.constData()},
-        {"this computer renamed since, its copy gone", gone + "\ntest_model\nold-name\n" + machine + '\n' + start + '\n',
-         nullptr},
+        {"this computer renamed since, its copy gone",
+         gone + "\ntest_model\nold-name\n" + machine + '\n' + start + '\n', nullptr},
         {"this computer renamed and restarted since", living + "\ntest_model\nold-name\n" + machine + "\nold-start\n",
          nullptr},
         {"no computer's id, this name, its copy gone", gone + "\ntest_model\n" + host + '\n', nullptr},

@@ -155,7 +155,8 @@ TEST_F(TwoCopiesOnDisk, AHeldFolderIsWaitedForThenRefused)
     Copy a(data), b(data);
     EXPECT_EQ(a.send(QStringLiteral("open\tRobot")), QStringLiteral("= 1 ro=0"));
     EXPECT_EQ(b.send(QStringLiteral("open\tRover")), QStringLiteral("= 1 ro=0"));
-    const QString busy = QStringLiteral("= 0 | The folder %1 is busy: another program has held it for 5 seconds").arg(subs);
+    const QString busy =
+        QStringLiteral("= 0 | The folder %1 is busy: another program has held it for 5 seconds").arg(subs);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         const QByteArray blink = readFile(sub("Blink"));
