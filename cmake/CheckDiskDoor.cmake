@@ -1,4 +1,4 @@
-# Fails when code outside the door (src/model/Disk.cpp) opens, writes,
+# Fails when code outside the door (src/model/Disk*.cpp) opens, writes,
 # replaces, creates, locks or removes a file or folder itself, so that every
 # file the program touches gets the door's one policy (model/Disk.h).
 #
@@ -60,8 +60,7 @@ set(free
 
 # The few places that may, each for its reason: "<source>|<what it may call>".
 set(allowed
-    "src/model/Disk\\.cpp|.*"   # the door itself
-    "src/model/DiskSettings\\.cpp|.*"   # the door's part for the settings file
+    "src/model/Disk[A-Za-z]*\\.cpp|.*"   # the door itself, the settings file's part too
     # QSettings, handed the door's private copy of the settings text (disk::PrivateCopy)
     "src/link/IniSettingsStore\\.cpp|^QSettings::"
     # the tower's serial device, opened without waiting

@@ -56,6 +56,7 @@ struct LockAttempt {
         HeldByCopy,  // a living copy of the program on this computer holds it (`process`, `host`)
         OtherHost,  // a copy on another computer (`host`) made it: the folder may be shared
         Unusable,   // what is at the lock's place is no regular file (`what`: "a FIFO")
+        CantTakeOver,  // it can't be read, or no living copy holds it but it can't be replaced (`what`: why)
     };
     Outcome outcome = NoLock;
     std::shared_ptr<ProjectFolderLock> lock;
@@ -65,7 +66,10 @@ struct LockAttempt {
     QString what;
 
     // The project can't be saved here while it has this lock.
-    bool readOnly() const { return outcome == HeldByCopy || outcome == OtherHost || outcome == Unusable; }
+    bool readOnly() const
+    {
+        return outcome == HeldByCopy || outcome == OtherHost || outcome == Unusable || outcome == CantTakeOver;
+    }
     // Taken: the lock file at `at`, held open as `fd`, holding `content`.
     void taken(const QString& at, int fd, const QByteArray& content);
 };
@@ -73,9 +77,11 @@ struct LockAttempt {
 // Takes the lock of a project's folder. A lock that no living copy on this
 // computer holds (its copy is gone; an empty file, left by a crash between
 // making and writing it; a file of garbage; one this copy left itself, in a
-// folder renamed by hand) is taken over; so is a lock file of this copy's
-// own held at another place. Only a lock that a living copy of the program
-// on this computer holds counts as held by another copy.
+// folder renamed by hand) is taken over, whatever its mode, by a new file in
+// its place: of copies that take it over at once, one does. So is a lock
+// file of this copy's own held at another place. Only a lock that a living
+// copy of the program on this computer holds counts as held by another copy;
+// a lock of another computer's id is that computer's, whatever its name.
 LockAttempt TakeProjectLock(const QString& projectFolder);
 
 // The lock of a project's folder for this copy of the program: the one it

@@ -5,7 +5,8 @@
 // asked while "interactive" is on goes out as "? " and its text, and waits
 // for the answer line ("yes" or "no"); a write paused with "pause" goes out as
 // "! " and the file's path before it is synced and moved into place, and
-// waits for a line ("go").
+// waits for a line ("go"); so does a wait for a busy folder paused with
+// "wait", going out as "~ ".
 #include "../model/test_files_support.h"
 
 #include "link/IniSettingsStore.h"
@@ -115,6 +116,24 @@ int main(int argc, char** argv)
                 say(QStringLiteral("! ") + path);
                 readLine();
                 return 0;
+            });
+        } else if (cmd == QLatin1String("nolinks")) {
+            // nolinks <error number>: the folders take no hard links nor
+            // exclusive renames (0: they do again)
+            SetLinksRefused(w.value(1).toInt());
+        } else if (cmd == QLatin1String("wait")) {
+            // wait <n>: a wait for a busy folder takes no time; its n-th
+            // step goes out as "~ " and the milliseconds waited by then, and
+            // waits for the test's line (0: none does)
+            const int pauseAt = w.value(1).toInt();
+            auto steps = std::make_shared<int>(0);
+            auto waited = std::make_shared<int>(0);
+            SetFolderWait([=](int ms) {
+                *waited += ms;
+                if (++*steps != pauseAt)
+                    return;
+                say(QStringLiteral("~ ") + QString::number(*waited));
+                readLine();
             });
         } else if (cmd == QLatin1String("open")) {
             app.SetProjectName(w.value(1));
