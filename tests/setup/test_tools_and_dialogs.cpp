@@ -530,6 +530,17 @@ TEST_F(MotorDialog, OnlyWhatTheBrickTookChangesTheDialog)
     EXPECT_FALSE(dialog.Running);
     EXPECT_EQ(presenter.texts(), QStringList(3, QStringLiteral("No communication with the RCX")));
     EXPECT_EQ(recorder.count(QStringLiteral("Off")), 2);
+
+    // Closed while the brick does not take the Off: told once, and the
+    // dialog's other ways of closing ask no more.
+    presenter.shown.clear();
+    MotorProperties closed(1);
+    closed.TestMotor();
+    recorder.pushResult(QStringLiteral("Off"), false);
+    closed.Closing();
+    closed.Closing();
+    EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("No communication with the RCX")});
+    EXPECT_EQ(recorder.count(QStringLiteral("Off")), 3);
 }
 
 // ------------------------------------------------------------------ port texts in the project file

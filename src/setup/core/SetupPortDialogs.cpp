@@ -299,6 +299,10 @@ void MotorProperties::TestMotor()
 
 void MotorProperties::Closing()
 {
-    if (Running)
-        TestMotor();
+    if (!Running)
+        return;
+    TestMotor();
+    // One try: the dialog goes whatever the brick answered, and a motor the
+    // brick did not switch off has been told of; closing again asks no more.
+    Running = false;
 }

@@ -237,7 +237,8 @@ public:
     // "Start motor" / "Stop motor": Running changes only when the brick took
     // the command, else "No communication with the RCX".
     void TestMotor();
-    // Closed in any way: a running motor is switched off.
+    // Closed in any way: a running motor is switched off, tried once (a
+    // motor the brick did not take the Off for is told of).
     void Closing();
 
 private:
