@@ -382,6 +382,32 @@ TEST_F(SetupWindow, GrabTheWindow)
     EXPECT_TRUE(sensor.grab().save(QDir(dir).filePath(QStringLiteral("sensor-dialog.png"))));
 }
 
+// A speed or direction the running motor's brick did not take: the control
+// goes back to the value the brick still has, sending nothing more.
+TEST_F(SetupWindow, TheMotorDialogShowsWhatTheBrickStillHas)
+{
+    RecordingControl& recorder = useRecorder();
+    DropOnOutput(0, SetupPicture::Motor);
+    frmMotorProp motor(0);
+    motor.Form_Load();
+    motor.cmdOk_Click(2);
+    EXPECT_EQ(motor.cmdOk[2]->text(), QStringLiteral("Stop motor"));
+    recorder.pushResult(QStringLiteral("SetPower"), false);
+    motor.sldSpeed->setValue(3);
+    EXPECT_EQ(motor.sldSpeed->value(), 7);
+    EXPECT_EQ(motor.lblSpeed->text(), QStringLiteral("7"));
+    recorder.pushResult(QStringLiteral("SetRwd"), false);
+    motor.hscDir->setValue(0);
+    EXPECT_EQ(motor.hscDir->value(), 1);
+    EXPECT_EQ(motor.lblDir->text(), QStringLiteral("Forward"));
+    recorder.pushResult(QStringLiteral("Off"), false);
+    motor.cmdOk_Click(2);
+    EXPECT_EQ(motor.cmdOk[2]->text(), QStringLiteral("Stop motor"));
+    EXPECT_EQ(presenter.texts(), QStringList(3, QStringLiteral("No communication with the RCX")));
+    EXPECT_EQ(recorder.count(QStringLiteral("SetPower")), 2);
+    EXPECT_EQ(recorder.count(QStringLiteral("SetRwd")), 1);
+}
+
 // ---- The virtual brick's Run and Stop ----
 
 class VirtualBrickKeys : public SetupWindow {
