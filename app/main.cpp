@@ -3,8 +3,8 @@
 #include "compiler/ProjectCompile.h"
 #include "datalog/frmDatalog.h"
 #include "desktop/DeskTopFactory.h"
+#include "link/IniSettingsStore.h"
 #include "link/PortSelector.h"
-#include "link/QSettingsStore.h"
 #include "link/SdlJoystick.h"
 #include "model/AppState.h"
 #include "model/DataFolder.h"
@@ -15,6 +15,7 @@
 #include "model/Records.h"
 #include "model/Twips.h"
 #include "shell/BusyOperation.h"
+#include "shell/DisplayCheck.h"
 #include "shell/EndSignals.h"
 #include "shell/EventGuard.h"
 #include "shell/KeyTracker.h"
@@ -54,8 +55,8 @@ int runProgram(GuardedApplication& app)
 
     ShellPresenter presenter;
     // A settings file that can't be used is said so through the presenter, once.
-    QSettingsStore settings(QSettingsStore::defaultPath(),
-                            [&presenter](const QString& refusal) { presenter.MsgBox(refusal, MsgStyle::Exclamation); });
+    IniSettingsStore settings(IniSettingsStore::defaultPath(),
+                              [&presenter](const QString& refusal) { presenter.MsgBox(refusal, MsgStyle::Exclamation); });
     SdlJoystick joystick;
     // The keys of every window, and the joystick behind them.
     KeyTracker keys(&joystick);
@@ -130,8 +131,12 @@ int main(int argc, char** argv)
 {
     // A save past the file-size limit fails and is reported instead of ending the program.
     IgnoreFileSizeSignal();
+    // Without a display to show its windows on, the program says so and ends
+    // with status 1.
+    display_check::BeforeWindowSystem();
     // Every event handler runs inside the one guard.
     GuardedApplication app(argc, argv);
+    display_check::AfterWindowSystem();
     // QUILLOMAT_STARTUP_PROBE: report how long the first window took, and end there.
     startup_probe::InstallIfAsked(app);
     QApplication::setApplicationName(QStringLiteral("Quillomat"));

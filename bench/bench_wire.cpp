@@ -46,22 +46,24 @@ void replay(IBrickDevice& pb, const QString& line)
         {"GoSub", [&] { pb.GoSub(r); }},
         {"SetSensorType", [&] { pb.SetSensorType(n[0], n[1]); }},
         {"SetSensorMode", [&] { pb.SetSensorMode(n[0], n[1], n[2]); }},
-        {"SetPower", [&] { pb.SetPower(m, n[0], n[1]); }}, {"SetFwd", [&] { pb.SetFwd(m); }},
-        {"SetRwd", [&] { pb.SetRwd(m); }}, {"On", [&] { pb.On(m); }}, {"Off", [&] { pb.Off(m); }},
-        {"Float", [&] { pb.Float(m); }}, {"AlterDir", [&] { pb.AlterDir(m); }},
+        {"SetPower", [&] { (void)pb.SetPower(m, n[0], n[1]); }}, {"SetFwd", [&] { (void)pb.SetFwd(m); }},
+        {"SetRwd", [&] { (void)pb.SetRwd(m); }}, {"On", [&] { (void)pb.On(m); }},
+        {"Off", [&] { (void)pb.Off(m); }},
+        {"Float", [&] { (void)pb.Float(m); }}, {"AlterDir", [&] { (void)pb.AlterDir(m); }},
         {"Wait", [&] { pb.Wait(n[0], n[1]); }},
         {"SetVar", [&] { pb.SetVar(n[0], n[1], n[2]); }}, {"SumVar", [&] { pb.SumVar(n[0], n[1], n[2]); }},
         {"SubVar", [&] { pb.SubVar(n[0], n[1], n[2]); }}, {"MulVar", [&] { pb.MulVar(n[0], n[1], n[2]); }},
         {"DivVar", [&] { pb.DivVar(n[0], n[1], n[2]); }}, {"AndVar", [&] { pb.AndVar(n[0], n[1], n[2]); }},
         {"OrVar", [&] { pb.OrVar(n[0], n[1], n[2]); }}, {"AbsVar", [&] { pb.AbsVar(n[0], n[1], n[2]); }},
         {"SgnVar", [&] { pb.SgnVar(n[0], n[1], n[2]); }},
-        {"DatalogNext", [&] { pb.DatalogNext(n[0], n[1]); }}, {"SetDatalog", [&] { pb.SetDatalog(n[0]); }},
+        {"DatalogNext", [&] { pb.DatalogNext(n[0], n[1]); }}, {"SetDatalog", [&] { (void)pb.SetDatalog(n[0]); }},
         {"ClearTimer", [&] { pb.ClearTimer(n[0]); }}, {"ClearSensorValue", [&] { pb.ClearSensorValue(n[0]); }},
         {"ClearPBMessage", [&] { pb.ClearPBMessage(); }}, {"SendPBMessage", [&] { pb.SendPBMessage(n[0], n[1]); }},
-        {"PlaySystemSound", [&] { pb.PlaySystemSound(n[0]); }}, {"PlayTone", [&] { pb.PlayTone(n[0], n[1]); }},
-        {"SelectDisplay", [&] { pb.SelectDisplay(n[0], n[1]); }}, {"SetWatch", [&] { pb.SetWatch(n[0], n[1]); }},
-        {"PBTurnOff", [&] { pb.PBTurnOff(); }}, {"PBTxPower", [&] { pb.PBTxPower(n[0]); }},
-        {"PBPowerDownTime", [&] { pb.PBPowerDownTime(n[0]); }},
+        {"PlaySystemSound", [&] { (void)pb.PlaySystemSound(n[0]); }},
+        {"PlayTone", [&] { (void)pb.PlayTone(n[0], n[1]); }},
+        {"SelectDisplay", [&] { (void)pb.SelectDisplay(n[0], n[1]); }}, {"SetWatch", [&] { pb.SetWatch(n[0], n[1]); }},
+        {"PBTurnOff", [&] { (void)pb.PBTurnOff(); }}, {"PBTxPower", [&] { (void)pb.PBTxPower(n[0]); }},
+        {"PBPowerDownTime", [&] { (void)pb.PBPowerDownTime(n[0]); }},
         {"Loop", [&] { pb.Loop(n[0], n[1]); }}, {"EndLoop", [&] { pb.EndLoop(); }},
         {"While", [&] { pb.While(n[0], n[1], n[2], n[3], n[4]); }}, {"EndWhile", [&] { pb.EndWhile(); }},
         {"If", [&] { pb.If(n[0], n[1], n[2], n[3], n[4]); }}, {"Else", [&] { pb.Else(); }},
@@ -98,10 +100,10 @@ void BM_GoldenDownloadOnTheWire(benchmark::State& state, const char* name)
         vbrick::SoftRcx brick;
         vbrick::InProcessTower tower(brick);
         RcxLink link(tower);
-        link.PBAlive();  // the download asks the brick first
+        (void)link.PBAlive();  // the download asks the brick first
         for (const QString& line : lines)
             replay(link, line);
-        link.PlaySystemSound(5);
+        (void)link.PlaySystemSound(5);
         wire = tower.bytesSent();
         code = 0;
         for (int t = 0; t < rcx::TaskCount; ++t)

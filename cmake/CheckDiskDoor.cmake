@@ -1,4 +1,4 @@
-# Fails when code outside the door (src/model/Disk.cpp) opens, writes,
+# Fails when code outside the door (src/model/Disk*.cpp) opens, writes,
 # replaces, creates, locks or removes a file or folder itself, so that every
 # file the program touches gets the door's one policy (model/Disk.h).
 #
@@ -60,9 +60,9 @@ set(free
 
 # The few places that may, each for its reason: "<source>|<what it may call>".
 set(allowed
-    "src/model/Disk\\.cpp|.*"   # the door itself
-    # QSettings, handed its file once the door has looked at it
-    "src/link/QSettingsStore\\.cpp|^QSettings::"
+    "src/model/Disk[A-Za-z]*\\.cpp|.*"   # the door itself, the settings file's part too
+    # QSettings, handed the door's private copy of the settings text (disk::PrivateCopy)
+    "src/link/IniSettingsStore\\.cpp|^QSettings::"
     # the tower's serial device, opened without waiting
     "src/link/tower/TowerTransport\\.cpp|^open$"
     # SDL, loaded when a joystick is first asked for

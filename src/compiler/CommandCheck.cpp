@@ -537,9 +537,12 @@ QString checkScratch(const clsCommand& c, OperandObjects& objects)
 
 int SourceCode(const Variant& source)
 {
-    if (!source.isNumeric())
+    // Empty reads as 0; a text is read once, and only as a number.
+    double s = 0;
+    if (source.isNumber())
+        s = source.toDouble();
+    else if (source.isText() && !vb::parseNumber(source.text(), s))
         return -1000000;
-    const double s = source.toDouble();
     if (!(s > -1e6 && s < 1e6))
         return -1000000;
     const int code = int(s);

@@ -262,44 +262,63 @@ void ImmediateRunner::ResolveOperandsImmediate(const clsCommand& c, Variant& s1,
 
 // ---------------------------------------------------------------- the PC's record of the motors
 
-bool ImmediateRunner::UpdateMotorState(const clsCommand& c, const Variant& value)
+namespace {
+
+// One value of the PC's record of a motor and what a command makes it.
+struct RecordChange {
+    clsObject* record;
+    Long value;
+};
+
+// What the command changes in the PC's record of the motors in its list,
+// each record as `seen` has it (by name) or else as it stands; nothing for a
+// command that leaves every record as it is.
+QList<RecordChange> motorRecordChanges(AppState& app, const clsCommand& c, const Variant& value,
+                                       const QHash<QString, Long>& seen)
 {
     const CommandKey key = c.CommandKey;
-    bool changed = false;
+    QList<RecordChange> changes;
     for (QChar ch : c.MotorList) {
         const int port = ch.unicode() - '0';
         if (port < 0 || port > 2)
             raiseError(Err::InvalidCall);  // no such port, so no record of it
         const MotorNames& names = motorNames(port);
-        clsObject& state = namedValue(mApp.ObjectList(), names.state);
-        clsObject& direction = namedValue(mApp.ObjectList(), names.direction);
-        clsObject& speed = namedValue(mApp.ObjectList(), names.speed);
-        auto set = [&changed](clsObject& o, Long v) {
-            o.AuxValue = v;
-            changed = true;
-        };
+        clsObject& state = namedValue(app.ObjectList(), names.state);
+        clsObject& direction = namedValue(app.ObjectList(), names.direction);
+        clsObject& speed = namedValue(app.ObjectList(), names.speed);
+        auto was = [&seen](const clsObject& o) { return seen.value(o.Name, o.AuxValue); };
         if (key == CommandKey::M_ON) {
-            if (state.AuxValue != 128)
-                set(state, 128);
+            if (was(state) != 128)
+                changes.append({&state, 128});
         } else if (key == CommandKey::M_OFF) {
             // A motor already off or floating counts as unchanged either way.
-            if (state.AuxValue != 64 && state.AuxValue != 0)
-                set(state, c.Op == 1 ? 64 : 0);
+            if (was(state) != 64 && was(state) != 0)
+                changes.append({&state, c.Op == 1 ? 64 : 0});
         } else if (key == CommandKey::M_FWD) {
-            if (direction.AuxValue != 8)
-                set(direction, 8);
+            if (was(direction) != 8)
+                changes.append({&direction, 8});
         } else if (key == CommandKey::M_RWD) {
-            if (direction.AuxValue != 0)
-                set(direction, 0);
+            if (was(direction) != 0)
+                changes.append({&direction, 0});
         } else if (key == CommandKey::M_ALTDIR) {
-            set(direction, direction.AuxValue == 8 ? 0 : 8);
+            changes.append({&direction, was(direction) == 8 ? 0 : 8});
         } else if (key == CommandKey::M_SETPWR) {
             const Long v = value.toLong();
-            if (speed.AuxValue != v)
-                set(speed, v);
+            if (was(speed) != v)
+                changes.append({&speed, v});
         }
     }
-    return changed;
+    return changes;
+}
+
+}  // namespace
+
+bool ImmediateRunner::UpdateMotorState(const clsCommand& c, const Variant& value)
+{
+    const QList<RecordChange> changes = motorRecordChanges(mApp, c, value, {});
+    for (const RecordChange& change : changes)
+        change.record->AuxValue = change.value;
+    return !changes.isEmpty();
 }
 
 // ---------------------------------------------------------------- the walk
@@ -308,6 +327,11 @@ bool ImmediateRunner::RunImmediate(CommandCollection* commands, Integer columns,
 {
     if (!gapMode && mApp.StopRun)
         return false;
+    // A walk not inside another is a pass of its own.
+    if (mDepth == 0)
+        mPassRecord.clear();
+    ++mDepth;
+    const auto left = qScopeGuard([this] { --mDepth; });
     try {
         // A grid never made (a block whose body window was never opened)
         // runs as an empty one, as the compile lists it.
@@ -407,13 +431,15 @@ bool ImmediateRunner::condition(const clsCommand& c, const Variant& v1, const Va
 class ImmediateRunner::Sender {
 public:
     Sender(const AppState& app, bool& answered) : mApp(app), mAnswered(answered) {}
+    // Whether the brick took the operation.
     template <class Operation>
-    void operator()(Operation&& operation)
+    bool operator()(Operation&& operation)
     {
         try {
             if (!mPb)
                 mPb = &PB(mApp);
             mAnswered = operation(*mPb);
+            return mAnswered;
         } catch (const VbError& e) {
             throw ControlFailure{e};
         }
@@ -514,30 +540,34 @@ bool ImmediateRunner::block(const clsCommand& c, Variant& s1, Variant& v1, Varia
 void ImmediateRunner::motor(const clsCommand& c, const Variant& s2, const Variant& v2, Sender& send)
 {
     const QString& motors = c.MotorList;
+    // The PC's record of a motor changes only once the brick took the
+    // command; the pass goes on as if it had (it does not send the command
+    // again), and a later pass that asks for it sends it again.
+    const QList<RecordChange> changes = motorRecordChanges(mApp, c, v2, mPassRecord);
+    // ALTDIR is always sent; the others only when they change the record.
+    if (changes.isEmpty() && c.CommandKey != CommandKey::M_ALTDIR)
+        return;
+    bool taken = false;
     switch (c.CommandKey) {
-    case CommandKey::M_ALTDIR:
-        // Always sent: the PC's record follows what the brick did.
-        send([&](IBrickDevice& p) { return p.AlterDir(motors); });
-        UpdateMotorState(c, v2);
-        return;
-    case CommandKey::M_SETPWR:
-        if (UpdateMotorState(c, v2)) {
-            const Long source = s2.toLong();
-            const Integer power = v2.toInteger();
-            send([&](IBrickDevice& p) { return p.SetPower(motors, source, power); });
-        }
-        return;
+    case CommandKey::M_ALTDIR: taken = send([&](IBrickDevice& p) { return p.AlterDir(motors); }); break;
+    case CommandKey::M_SETPWR: {
+        const Long source = s2.toLong();
+        const Integer power = v2.toInteger();
+        taken = send([&](IBrickDevice& p) { return p.SetPower(motors, source, power); });
+        break;
+    }
+    case CommandKey::M_ON: taken = send([&](IBrickDevice& p) { return p.On(motors); }); break;
+    case CommandKey::M_OFF:
+        taken = send([&](IBrickDevice& p) { return c.Op == 1 ? p.Off(motors) : p.Float(motors); });
+        break;
+    case CommandKey::M_FWD: taken = send([&](IBrickDevice& p) { return p.SetFwd(motors); }); break;
+    case CommandKey::M_RWD: taken = send([&](IBrickDevice& p) { return p.SetRwd(motors); }); break;
     default: break;
     }
-    // The others go only when they change the PC's record of a motor.
-    if (!UpdateMotorState(c, v2))
-        return;
-    switch (c.CommandKey) {
-    case CommandKey::M_ON: send([&](IBrickDevice& p) { return p.On(motors); }); break;
-    case CommandKey::M_OFF: send([&](IBrickDevice& p) { return c.Op == 1 ? p.Off(motors) : p.Float(motors); }); break;
-    case CommandKey::M_FWD: send([&](IBrickDevice& p) { return p.SetFwd(motors); }); break;
-    case CommandKey::M_RWD: send([&](IBrickDevice& p) { return p.SetRwd(motors); }); break;
-    default: break;
+    for (const RecordChange& change : changes) {
+        mPassRecord.insert(change.record->Name, change.value);
+        if (taken)
+            change.record->AuxValue = change.value;
     }
 }
 
@@ -595,22 +625,17 @@ void ResetMotorObjects(AppState& a)
     }
     IBrickDevice& pb = PB(a);
     const clsRcx& rcx = a.RcxSetup();
-    // What the brick answers is not looked at: a brick gone now is asked
-    // Retry or Cancel at the run's first command it does not take.
+    // What the brick answers is not looked at: the records below are read
+    // back from the brick, not taken from what was sent, and a brick gone
+    // now is asked Retry or Cancel at the run's first command it does not take.
     for (int port = 0; port < 3; ++port) {
         const clsMotor& m = rcx.PortMotor(port);
         if (m.MotorType() != 1)
             continue;
         const QString list = QString::number(port);
-        if (m.MotorStartState == 1)
-            pb.On(list);
-        else
-            pb.Off(list);
-        if (m.MotorDirection == 1)
-            pb.SetFwd(list);
-        else
-            pb.SetRwd(list);
-        pb.SetPower(list, OperandSource::Constant, m.Power);
+        (void)(m.MotorStartState == 1 ? pb.On(list) : pb.Off(list));
+        (void)(m.MotorDirection == 1 ? pb.SetFwd(list) : pb.SetRwd(list));
+        (void)pb.SetPower(list, OperandSource::Constant, m.Power);
     }
     for (int port = 0; port < 3; ++port) {
         if (rcx.PortMotor(port).MotorType() != 1)
@@ -659,15 +684,17 @@ PcRun::Tick PcRun::tmrJoy_Timer()
     if (passed)
         return Tick::Passed;
     a.StopRun = True;
+    // The run ends whatever the brick says; what it says goes to the PC's
+    // record only (the set-up window's polling panel shows that record in a
+    // Joystick & Keyboard project): every motor off once the brick took it.
+    bool off = false;
     try {
-        PB(a).Off(QStringLiteral("012"));
+        off = PB(a).Off(QStringLiteral("012"));
     } catch (const VbError&) {
-        // Not tested: the run ends whatever the brick says.
     }
-    // The PC's record follows: every motor is off now (the set-up window's
-    // polling panel shows this record in a Joystick & Keyboard project).
-    for (int port = 0; port < 3; ++port)
-        if (const ObjectPtr* state = a.ObjectList().find(motorNames(port).state))
-            (*state)->AuxValue = 64;
+    if (off)
+        for (int port = 0; port < 3; ++port)
+            if (const ObjectPtr* state = a.ObjectList().find(motorNames(port).state))
+                (*state)->AuxValue = 64;
     return Tick::Ended;
 }

@@ -11,6 +11,8 @@
 #include "model/AppState.h"
 #include "model/Command.h"
 
+#include <QHash>
+
 #include <functional>
 
 struct ImmediateSeams {
@@ -83,6 +85,10 @@ private:
 
     AppState& mApp;
     ImmediateSeams mSeams;
+    // What this pass has asked of the PC's record of the motors, by name,
+    // taken by the brick or not; the walks nested in the pass's count.
+    QHash<QString, Long> mPassRecord;
+    int mDepth = 0;
 };
 
 // Prepares a run: variables back to their initial values, the set-up motors

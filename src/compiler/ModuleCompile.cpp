@@ -104,13 +104,14 @@ void setUpMotors(const clsRcx& rcx, const Op& op)
         if (m.MotorType() != 1)
             continue;
         const QString port = QString::number(i);
-        op([&](IBrickDevice& pb) { pb.SetPower(port, constant, m.Power); }, ".SetPower", port, constant, m.Power);
+        op([&](IBrickDevice& pb) { return pb.SetPower(port, constant, m.Power); }, ".SetPower", port, constant,
+           m.Power);
         if (m.MotorDirection == 1)
-            op([&](IBrickDevice& pb) { pb.SetFwd(port); }, ".SetFwd", port);
+            op([&](IBrickDevice& pb) { return pb.SetFwd(port); }, ".SetFwd", port);
         else
-            op([&](IBrickDevice& pb) { pb.SetRwd(port); }, ".SetRwd", port);
+            op([&](IBrickDevice& pb) { return pb.SetRwd(port); }, ".SetRwd", port);
         if (m.MotorStartState == 1)
-            op([&](IBrickDevice& pb) { pb.On(port); }, ".On", port);
+            op([&](IBrickDevice& pb) { return pb.On(port); }, ".On", port);
     }
 }
 

@@ -245,10 +245,11 @@ void DownloadCommand(AppState& app, const CompileFaultShower& showFault)
     // download that did not (canceled, refused, failed) nothing more is sent.
     if (DownLoad(app)) {
         try {
-            PB(app).PlaySystemSound(5);
+            // The closing sound is a courtesy: what the brick answers to it
+            // changes nothing of the download, which its reports have told.
+            (void)PB(app).PlaySystemSound(5);
         } catch (const VbError&) {
-            // The closing sound is a courtesy; a brick that can't play it has
-            // already been reported.
+            // A brick that can't play it has already been reported.
         }
     }
     Q_EMIT app.Notifier->TransferEnded();
@@ -308,10 +309,14 @@ void ControlEventHandler::firmwareDone(Long errorCode)
         return;
     }
     status(app, QStringLiteral("Download finished. Firmware Version: ") + PB(app).FirmwareVersion());
-    PB(app).PBPowerDownTime(vb::CInt(app.InitParams ? app.InitParams->TimeToShutDown() : 0));
+    // The preferences' power-down time and transmitter range, set on the new
+    // firmware as a courtesy: nothing tells the user they were set, and a
+    // brick that missed them keeps its own until the next download or the
+    // power-off tool, so their answers are not looked at.
+    (void)PB(app).PBPowerDownTime(vb::CInt(app.InitParams ? app.InitParams->TimeToShutDown() : 0));
     const bool longPower =
         app.InitParams && app.InitParams->TransmitPower().compare(QLatin1String("Long"), Qt::CaseInsensitive) == 0;
-    PB(app).PBTxPower(longPower ? 1 : 0);
+    (void)PB(app).PBTxPower(longPower ? 1 : 0);
 }
 
 void ControlEventHandler::PB_DownloadDone(Long errorCode, Long moduleNumber)

@@ -466,9 +466,9 @@ struct Walk {
 
     // ---- The motor family
 
-    void motorList(const clsCommand& c, bool (IBrickDevice::*op)(const QString&), const char* word)
+    void motorList(const clsCommand& c, BrickAnswer (IBrickDevice::*op)(const QString&), const char* word)
     {
-        emit([&](IBrickDevice& pb) { (pb.*op)(c.MotorList); }, word, c.MotorList);
+        emit([&](IBrickDevice& pb) { return (pb.*op)(c.MotorList); }, word, c.MotorList);
     }
 
     void motor(const clsCommand& c, const Operands& o)
@@ -485,8 +485,8 @@ struct Walk {
         case CommandKey::M_RWD: motorList(c, &IBrickDevice::SetRwd, ".SetRwd"); break;
         case CommandKey::M_ALTDIR: motorList(c, &IBrickDevice::AlterDir, ".AlterDir"); break;
         case CommandKey::M_SETPWR:
-            emit([&](IBrickDevice& pb) { pb.SetPower(c.MotorList, o.s2.toLong(), o.v2.toInteger()); }, ".SetPower",
-                 c.MotorList, o.s2, o.v2);
+            emit([&](IBrickDevice& pb) { return pb.SetPower(c.MotorList, o.s2.toLong(), o.v2.toInteger()); },
+                 ".SetPower", c.MotorList, o.s2, o.v2);
             break;
         default: break;
         }
@@ -498,11 +498,11 @@ struct Walk {
     {
         const Long s = objects.speed();
         if (!IsTone(s)) {
-            emit([s](IBrickDevice& pb) { pb.PlaySystemSound(vb::CInt(s)); }, ".PlaySystemSound", s);
+            emit([s](IBrickDevice& pb) { return pb.PlaySystemSound(vb::CInt(s)); }, ".PlaySystemSound", s);
             return;
         }
         const double duration = double(objects.time()) * num(o.v1);
-        emit([&](IBrickDevice& pb) { pb.PlayTone(vb::CInt(s), vb::CInt(duration)); }, ".PlayTone", s, duration);
+        emit([&](IBrickDevice& pb) { return pb.PlayTone(vb::CInt(s), vb::CInt(duration)); }, ".PlayTone", s, duration);
     }
 
     void general(const clsCommand& c, const Operands& o, OperandObjects& objects)
@@ -510,16 +510,16 @@ struct Walk {
         switch (c.CommandKey) {
         case CommandKey::G_SOUND: sound(o, objects); break;
         case CommandKey::G_TXPOWER:
-            emit([&](IBrickDevice& pb) { pb.PBTxPower(o.v1.toInteger()); }, ".PBTxPower", o.v1);
+            emit([&](IBrickDevice& pb) { return pb.PBTxPower(o.v1.toInteger()); }, ".PBTxPower", o.v1);
             break;
         case CommandKey::G_WATCH:
             emit([&](IBrickDevice& pb) { pb.SetWatch(o.v1.toInteger(), o.v2.toInteger()); }, ".PB.SetWatch", o.v1,
                  o.v2);
             break;
-        case CommandKey::G_PBOFF: emit([](IBrickDevice& pb) { pb.PBTurnOff(); }, ".PB.PBTurnOff"); break;
+        case CommandKey::G_PBOFF: emit([](IBrickDevice& pb) { return pb.PBTurnOff(); }, ".PB.PBTurnOff"); break;
         case CommandKey::G_DISPLAY:
-            emit([&](IBrickDevice& pb) { pb.SelectDisplay(o.s1.toLong(), o.v1.toInteger()); }, ".PB.SelectDisplay",
-                 o.s1, o.v1);
+            emit([&](IBrickDevice& pb) { return pb.SelectDisplay(o.s1.toLong(), o.v1.toInteger()); },
+                 ".PB.SelectDisplay", o.s1, o.v1);
             break;
         default: break;
         }

@@ -17,11 +17,15 @@ class OperandObjects;
 
 // One operation: sent to the state's brick in mode 1, listed as the fields
 // (after an empty prefix) into the compile in mode 3; nothing in any other mode.
+// An operation that answers True or False answers True in a download: it
+// goes into the module being collected, and the brick's answer for the
+// whole module is the download's report (DownloadDone), so its own answer
+// is not looked at.
 template <class Send, class... Fields>
 void EmitOperation(const AppState& app, CompileContext* context, Long mode, Send send, const Fields&... fields)
 {
     if (mode == CompileMode::Download)
-        send(PB(app));
+        (void)send(PB(app));
     else if (mode == CompileMode::Listing)
         ListingLine(ListingOf(context), QString(), fields...);
 }

@@ -12,6 +12,7 @@
 namespace {
 
 const QString kEnd = QStringLiteral("End of transmission");
+const QString kNoCommunication = QStringLiteral("No communication with the RCX");
 
 // The selected commands of the grid under their grid keys, in cell order:
 // column 0 rows 1 to 40, then column 1.
@@ -77,31 +78,26 @@ bool selectionAccepted(AppState& a, CommandCollection& commands)
     return true;
 }
 
-void sendOne(AppState& a, const clsCommand& c, const Variant& s1, const Variant& v1, const Variant& s2,
+// Sends the command; false when the brick did not take it. An operation
+// that answers nothing fails on its own when the brick does not answer.
+bool sendOne(AppState& a, const clsCommand& c, const Variant& s1, const Variant& v1, const Variant& s2,
              const Variant& v2)
 {
     IBrickDevice& pb = PB(a);
     switch (c.CommandKey) {
-    case CommandKey::M_ON: pb.On(c.MotorList); break;
-    case CommandKey::M_OFF:
-        if (c.Op == 1)
-            pb.Off(c.MotorList);
-        else
-            pb.Float(c.MotorList);
-        break;
-    case CommandKey::M_FWD: pb.SetFwd(c.MotorList); break;
-    case CommandKey::M_RWD: pb.SetRwd(c.MotorList); break;
-    case CommandKey::M_ALTDIR: pb.AlterDir(c.MotorList); break;
-    case CommandKey::M_SETPWR: pb.SetPower(c.MotorList, s2.toLong(), v2.toInteger()); break;
+    case CommandKey::M_ON: return pb.On(c.MotorList);
+    case CommandKey::M_OFF: return c.Op == 1 ? pb.Off(c.MotorList) : pb.Float(c.MotorList);
+    case CommandKey::M_FWD: return pb.SetFwd(c.MotorList);
+    case CommandKey::M_RWD: return pb.SetRwd(c.MotorList);
+    case CommandKey::M_ALTDIR: return pb.AlterDir(c.MotorList);
+    case CommandKey::M_SETPWR: return pb.SetPower(c.MotorList, s2.toLong(), v2.toInteger());
     case CommandKey::G_SOUND: {
         const Long sound = ResolveValue(a.ObjectList(), c.Speed);
         if (!IsTone(sound))
-            pb.PlaySystemSound(vb::CInt(sound));
-        else
-            pb.PlayTone(vb::CInt(sound), vb::CInt(double(ResolveValue(a.ObjectList(), c.Time)) * v1.toDouble()));
-        break;
+            return pb.PlaySystemSound(vb::CInt(sound));
+        return pb.PlayTone(vb::CInt(sound), vb::CInt(double(ResolveValue(a.ObjectList(), c.Time)) * v1.toDouble()));
     }
-    case CommandKey::G_TXPOWER: pb.PBTxPower(v1.toInteger()); break;
+    case CommandKey::G_TXPOWER: return pb.PBTxPower(v1.toInteger());
     case CommandKey::G_WAIT:
     case CommandKey::A_REM:
         // The wait follows; a remark does nothing.
@@ -134,8 +130,8 @@ void sendOne(AppState& a, const clsCommand& c, const Variant& s1, const Variant&
         break;
     }
     case CommandKey::G_WATCH: pb.SetWatch(v1.toInteger(), v2.toInteger()); break;
-    case CommandKey::G_PBOFF: pb.PBTurnOff(); break;
-    case CommandKey::G_DISPLAY: pb.SelectDisplay(s1.toLong(), v1.toInteger()); break;
+    case CommandKey::G_PBOFF: return pb.PBTurnOff();
+    case CommandKey::G_DISPLAY: return pb.SelectDisplay(s1.toLong(), v1.toInteger());
     case CommandKey::L_SENTYPE: pb.SetSensorType(v1.toInteger(), v2.toInteger()); break;
     case CommandKey::L_SENMODE: pb.SetSensorMode(v1.toInteger(), v2.toInteger(), 0); break;
     default:
@@ -143,6 +139,7 @@ void sendOne(AppState& a, const clsCommand& c, const Variant& s1, const Variant&
                     MsgStyle::Exclamation);
         break;
     }
+    return true;
 }
 
 void waitAfter(AppState& a, const clsCommand& c, const Variant& s1, const Variant& v1, const ImmediateSeams& seams)
@@ -171,7 +168,7 @@ void transmitRcx(AppState& a, CommandCollection& commands, const ImmediateSeams&
     if (!InitRCX(a))
         return;
     if (!PB(a).PBAlive()) {
-        a.Shell->Tell(QStringLiteral("No communication with the RCX"), MsgStyle::Exclamation);
+        a.Shell->Tell(kNoCommunication, MsgStyle::Exclamation);
         return;
     }
     {
@@ -182,7 +179,13 @@ void transmitRcx(AppState& a, CommandCollection& commands, const ImmediateSeams&
             Variant s1, v1, s2, v2;
             ResolveOperands(a, c, s1, v1, s2, v2, CompileMode::Download);
             seams.yield();
-            sendOne(a, c, s1, v1, s2, v2);
+            // The first command the brick does not take ends the transmission:
+            // the rest would not be taken either, and nothing may read as sent.
+            if (!sendOne(a, c, s1, v1, s2, v2)) {
+                busy.Restore();
+                a.Shell->Tell(kNoCommunication, MsgStyle::Exclamation);
+                return;
+            }
             waitAfter(a, c, s1, v1, seams);
         }
     }

@@ -25,6 +25,14 @@ namespace {
 
 const QString kNoCommunication = QStringLiteral("No communication with the RCX");
 
+// The beep that tells at the brick that its datalog work is done. The work
+// is done and shown whatever the brick answers to the beep, so the answer is
+// not looked at.
+void BeepDone()
+{
+    (void)PB().PlayTone(3000, 40);
+}
+
 // The upload's progress while it holds the brick: what the events start
 // between its requests finds the brick busy.
 class HeldProgress : public IDatalogProgress {
@@ -65,7 +73,7 @@ void frmDatalog::ResetDatalog()
 {
     try {
         if (eraseBrickDatalog())
-            PB().PlayTone(3000, 40);
+            BeepDone();
     } catch (const VbError& e) {
         showFailure(e);
     }
@@ -86,7 +94,7 @@ void frmDatalog::SetDatalogSize()
         LastDatalogSize = size;
         DoEvents();
         if (PB().SetDatalog(LastDatalogSize))
-            PB().PlayTone(3000, 40);
+            BeepDone();
         else
             ShowMessage(QStringLiteral("Can't set datalog to this size: ") + QString::number(LastDatalogSize),
                         MsgStyle::Exclamation);
@@ -188,7 +196,7 @@ void frmDatalog::UploadDatalog()
                       QString::number(RangeSize);
         SetPanel(1, source);
         SetPanel(2, QString::number(lstData->count()) + QStringLiteral(" items"));
-        PB().PlayTone(3000, 40);
+        BeepDone();
         SetPanel(3, QString());
         showList();
         busy.Restore();

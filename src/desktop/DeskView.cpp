@@ -114,7 +114,7 @@ double DeskView::CellHeight() const
 
 double DeskView::DeskSurfaceWidth() const
 {
-    return 2.5 * CellWidth();
+    return std::max(2.5 * CellWidth(), DeskContentWidth());
 }
 
 double DeskView::DeskContentWidth() const

@@ -62,7 +62,8 @@ public:
     double CellWidth() const;
     double CellHeight() const;
     // How far across the desk its surface reaches (twips): to the end of the
-    // grid lines, 2.5 cells. The rest of the desk shows the window's background.
+    // grid lines, 2.5 cells, or under a frame open past them as far as it
+    // reaches. The rest of the desk shows the window's background.
     double DeskSurfaceWidth() const;
     // How far across the desk there is something to show (twips): both
     // columns, or further where a picture is grown around an open frame.

@@ -162,6 +162,8 @@ void frmDeskTop::CommandPictureResized()
     const bool shrank = content < mContentWidth;
     mContentWidth = content;
     LayoutScrollBars();
+    // The surface reaches as far as the content: under a frame past the grid too.
+    mView.RepaintDesk();
     if (shrank)
         HScroll1->setValue(0);
 }
@@ -258,8 +260,13 @@ void frmDeskTop::UpdateMap()
 
 void frmDeskTop::Show()
 {
-    if (!mLoaded)
+    if (!mLoaded) {
+        // The editor the user worked in as this one opened (the explorer or
+        // the map may have been active in between) gets the keys back when
+        // this one is closed.
+        mOpener = LastActiveEditor();
         Form_Load();
+    }
     if (mSub)
         mSub->show();
     else
@@ -391,16 +398,12 @@ void frmDeskTop::LayoutScrollBars()
     Step([&] {
         const double width = std::max(0.0, scaleWidth - vWidth);
         HScroll1->setGeometry(PixRect(0, scaleHeight - hHeight, width, hHeight));
-        // The bar reaches as far as the desk has something to show: where
-        // both columns fit it has no range and the desk stays at Left 0.
+        // The bar reaches from the desk's left edge as far as the desk has
+        // something to show (an open frame too): where both columns fit it
+        // has no range and the desk stays at Left 0. With a frame open the
+        // first column stays in reach, and the thumb tells how much there is.
         const Long max = vb::CLng(mView.DeskContentWidth() - scaleWidth + vWidth);
-        // While a frame is open the bar reaches only the places that show the
-        // frame whole, or, where it is wider than the view, only places on it.
-        Long min = 0;
-        double frameLeft = 0, frameRight = 0;
-        if (max > 0 && mView.GrownPictureSpan(frameLeft, frameRight))
-            min = std::clamp<Long>(std::min(vb::CLng(frameLeft), vb::CLng(frameRight - width)), 0, max);
-        HScroll1->setRange(min, std::max<Long>(0, max));
+        HScroll1->setRange(0, std::max<Long>(0, max));
         HScroll1->setEnabled(max > 0);
         if (max <= 0) {
             HScroll1->setValue(0);
@@ -470,13 +473,58 @@ bool frmDeskTop::eventFilter(QObject* watched, QEvent* event)
 
 void frmDeskTop::closeEvent(QCloseEvent* event)
 {
-    // The user closes the body window he works in: the window under it that
-    // holds its block comes to the front, not whichever was active before.
+    // The user closes the editor he works in: the keys go back to an editor,
+    // never to the explorer or the map that the area would activate next.
     if (!mUnloaded && mSub && mMdiArea && mMdiArea->activeSubWindow() == mSub)
-        if (frmDeskTop* parent = ParentWindow())
-            Step([&] { parent->ZOrder(); }, {}, false);
+        if (frmDeskTop* next = NextEditor())
+            Step([&] {
+                next->ZOrder();
+                next->ShowCursorAgain();
+            }, {}, false);
     Form_QueryUnload();
     event->accept();
+}
+
+bool frmDeskTop::Usable() const
+{
+    return !mUnloaded && mLoaded && mSub && mSub->isVisible() && !mSub->isMinimized();
+}
+
+frmDeskTop* frmDeskTop::LastActiveEditor() const
+{
+    if (!mMdiArea)
+        return nullptr;
+    const auto history = mMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        auto* desk = qobject_cast<frmDeskTop*>((*it)->widget());
+        if (desk && desk != this && desk->Usable())
+            return desk;
+    }
+    return nullptr;
+}
+
+frmDeskTop* frmDeskTop::NextEditor() const
+{
+    // A body window's block lies in the window under it; a window opened from
+    // another goes back to that one; else the editor on top of the others.
+    if (frmDeskTop* parent = ParentWindow())
+        return parent;
+    if (mOpener && mOpener->Usable())
+        return mOpener;
+    const auto stack = mMdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto* desk = qobject_cast<frmDeskTop*>((*it)->widget());
+        if (desk && desk != this && desk->Usable())
+            return desk;
+    }
+    return nullptr;
+}
+
+void frmDeskTop::ShowCursorAgain()
+{
+    // Leaving the window hid its cursor; it shows again on the cell it was on.
+    if (!mUnloaded && mLoaded)
+        setCursorPos(CursorPos());
 }
 
 frmDeskTop* frmDeskTop::ParentWindow() const
@@ -619,6 +667,8 @@ bool frmDeskTop::PreviewKey(QWidget* target, QKeyEvent* event)
     // popup menu the arrows walk its items. The next press is the window's.
     if (target && target->window()->windowType() == Qt::Popup)
         return false;
+    if (TabThroughWindow(target, event))
+        return true;
     // The preview hands each press over once, where it first arrives.
     const int code = DeskController::KeyCodeOf(event->key());
     const KeyRoute route = code ? RouteOfKey(target, code) : KeyRoute::Control;
@@ -651,6 +701,44 @@ frmDeskTop::KeyRoute frmDeskTop::RouteOfKey(const QWidget* target, int code) con
     // strip, a bar) leaves the grid's keys to the grid alone: the check box
     // would take an arrow to move the focus on.
     return KeyRoute::Grid;
+}
+
+bool frmDeskTop::TabThroughWindow(QWidget* target, const QKeyEvent* event)
+{
+    const bool backward = event->key() == Qt::Key_Backtab ||
+                          (event->key() == Qt::Key_Tab && event->modifiers().testFlag(Qt::ShiftModifier));
+    if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab)
+        return false;
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    // An open frame walks its own boxes.
+    if (!target || mCommandInEdit || mUnloaded || !picDeskTop->isEnabled())
+        return false;
+    // The strip's check boxes, the title box and the grid, as they stand from
+    // left to right; the title box is passed over unless it is being edited
+    // (tabbed into, it hands the focus on at once).
+    QWidget* title = picModulTitle->txtTitle;
+    QList<QWidget*> chain;
+    for (QWidget* check : {static_cast<QWidget*>(picModulTitle->chkTaskLoop),
+                           static_cast<QWidget*>(picModulTitle->chkStartOnStartup)})
+        if (check->isVisibleTo(this) && check->isEnabled())
+            chain << check;
+    chain << title << picDeskTop;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < chain.size(); ++i)
+        if (target == chain[i] || chain[i]->isAncestorOf(target))
+            at = i;
+    if (at < 0)
+        return false;
+    for (qsizetype step = 1; step <= chain.size(); ++step) {
+        const qsizetype n = chain.size();
+        QWidget* next = chain[((at + (backward ? -step : step)) % n + n) % n];
+        if (next == title)
+            continue;
+        next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    return true;
 }
 
 void frmDeskTop::WatchKeys(QWidget* control)

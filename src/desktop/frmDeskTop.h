@@ -31,6 +31,7 @@
 #include "model/Command.h"
 #include "model/Services.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -178,6 +179,16 @@ private:
     // The window whose grid holds the block this body window shows (nullptr
     // for a task or sub, or when that window is not open).
     frmDeskTop* ParentWindow() const;
+    // Shown, loaded and not minimised: an editor that can take the keys.
+    bool Usable() const;
+    // The editor other than this one that was active last.
+    frmDeskTop* LastActiveEditor() const;
+    // The editor that takes the keys as this one, active, closes: the parent
+    // window of a body, else the editor this one was opened from, else the
+    // topmost; nullptr where there is none.
+    frmDeskTop* NextEditor() const;
+    // The cursor shows again where it was, as the window is handed the keys back.
+    void ShowCursorAgain();
     void HScroll1_Change();
     void VScroll1_Change();
     void SubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
@@ -193,6 +204,9 @@ private:
     // or to the grid alone.
     enum class KeyRoute { Control, Both, Grid };
     KeyRoute RouteOfKey(const QWidget* target, int code) const;
+    // Tab and Shift+Tab walk the title strip's check boxes and the grid in
+    // their order, round and round; true when the press moved the focus.
+    bool TabThroughWindow(QWidget* target, const QKeyEvent* event);
     // The window's keys for a control made after the window (a command
     // picture, a frame's control).
     void WatchKeys(QWidget* control);
@@ -281,6 +295,8 @@ private:
     MotorFrameWidget* FraMotor = nullptr;
     LogicFrameWidget* fraLogic = nullptr;
 
+    // The editor that was active as this one opened.
+    QPointer<frmDeskTop> mOpener;
     KeyPreview* mKeys = nullptr;
     QMdiArea* mMdiArea = nullptr;
     QMdiSubWindow* mSub = nullptr;

@@ -19,14 +19,14 @@ public:
     void setText(const QString& text) { mText = text; }
 
     // A busy brick is there, but can't be asked.
-    bool PBAlive() override { return unanswered(); }
-    bool On(const QString&) override { return unanswered(); }
-    bool Off(const QString&) override { return unanswered(); }
-    bool Float(const QString&) override { return unanswered(); }
-    bool SetFwd(const QString&) override { return unanswered(); }
-    bool SetRwd(const QString&) override { return unanswered(); }
-    bool AlterDir(const QString&) override { return unanswered(); }
-    bool SetPower(const QString&, Long, Integer) override { return unanswered(); }
+    BrickAnswer PBAlive() override { return unanswered(); }
+    BrickAnswer On(const QString&) override { return unanswered(); }
+    BrickAnswer Off(const QString&) override { return unanswered(); }
+    BrickAnswer Float(const QString&) override { return unanswered(); }
+    BrickAnswer SetFwd(const QString&) override { return unanswered(); }
+    BrickAnswer SetRwd(const QString&) override { return unanswered(); }
+    BrickAnswer AlterDir(const QString&) override { return unanswered(); }
+    BrickAnswer SetPower(const QString&, Long, Integer) override { return unanswered(); }
     void Wait(Long, Integer) override { fail(); }
     void AbsVar(Integer, Long, Integer) override { fail(); }
     void AndVar(Integer, Long, Integer) override { fail(); }
@@ -38,7 +38,7 @@ public:
     void SubVar(Integer, Long, Integer) override { fail(); }
     void SumVar(Integer, Long, Integer) override { fail(); }
     void DatalogNext(Long, Integer) override { fail(); }
-    bool SetDatalog(Integer) override { return unanswered(); }
+    BrickAnswer SetDatalog(Integer) override { return unanswered(); }
     QVector<DatalogEntry> GetDatalog(Integer, Integer) override { fail(); }
     QVector<Long> GetMemMap() override { fail(); }
     Integer PBBattery() override { fail(); }
@@ -46,17 +46,17 @@ public:
     void ClearPBMessage() override { fail(); }
     void ClearTimer(Integer) override { fail(); }
     void ClearSensorValue(Integer) override { fail(); }
-    bool PBPowerDownTime(Integer) override { return unanswered(); }
-    bool PBTurnOff() override { return unanswered(); }
-    bool PBTxPower(Integer) override { return unanswered(); }
-    bool PlaySystemSound(Integer) override { return unanswered(); }
-    bool PlayTone(Integer, Integer) override { return unanswered(); }
-    bool SelectDisplay(Long, Integer) override { return unanswered(); }
+    BrickAnswer PBPowerDownTime(Integer) override { return unanswered(); }
+    BrickAnswer PBTurnOff() override { return unanswered(); }
+    BrickAnswer PBTxPower(Integer) override { return unanswered(); }
+    BrickAnswer PlaySystemSound(Integer) override { return unanswered(); }
+    BrickAnswer PlayTone(Integer, Integer) override { return unanswered(); }
+    BrickAnswer SelectDisplay(Long, Integer) override { return unanswered(); }
     void SendPBMessage(Long, Integer) override { fail(); }
     void SetWatch(Integer, Integer) override { fail(); }
     void SetSensorMode(Integer, Integer, Integer) override { fail(); }
     void SetSensorType(Integer, Integer) override { fail(); }
-    bool DownloadFirmware(const QString&) override { return unanswered(); }
+    BrickAnswer DownloadFirmware(const QString&) override { return unanswered(); }
     QString FirmwareVersion() override { fail(); }
     void SelectPrgm(Integer&) override { fail(); }
     void GoSub(Integer&) override { fail(); }
@@ -259,14 +259,14 @@ void PortSelector::setComPortNo(Long port)
     mPort = port;
 }
 
-bool PortSelector::TowerCheck1()
+BrickAnswer PortSelector::TowerCheck1()
 {
     requireFree();
     RcxLink* l = link();
     return l && l->TowerCheck1();
 }
 
-bool PortSelector::TowerCheck2()
+BrickAnswer PortSelector::TowerCheck2()
 {
     requireFree();
     RcxLink* l = link();
@@ -274,7 +274,7 @@ bool PortSelector::TowerCheck2()
 }
 
 // The virtual brick's tower is always there, whether the brick is on or not.
-bool PortSelector::TowerCheck3()
+BrickAnswer PortSelector::TowerCheck3()
 {
     requireFree();
     RcxLink* l = link();

@@ -75,9 +75,9 @@ public:
 
     Long ComPortNo() override { return mPort; }
     void setComPortNo(Long port) override;
-    bool TowerCheck1() override;
-    bool TowerCheck2() override;
-    bool TowerCheck3() override;
+    BrickAnswer TowerCheck1() override;
+    BrickAnswer TowerCheck2() override;
+    BrickAnswer TowerCheck3() override;
 
     IBrickDevice& device() override;
 

@@ -7,6 +7,7 @@
 #include "model/Collection.h"
 #include "model/Command.h"
 #include "model/Disk.h"
+#include "model/FilesSeen.h"
 #include "model/InitParam.h"
 #include "model/Module.h"
 #include "model/NamedValue.h"
@@ -78,13 +79,12 @@ struct AppState : ProjectDocument {
     // Why it is read-only when that is not another copy on this computer
     // holding its lock ("its lock file ... is a FIFO, not a regular file").
     QString ProjectReadOnlyWhy;
-    // What the open project's project, task and sub files held (their
-    // bytes) when this copy last read or wrote them, by path: a save
-    // writes only those this copy changed, asks before it replaces one that
-    // has changed on disk since, and a save that finds its lock gone takes it
-    // again only while none has.
-    using FileContent = disk::Content;
-    QHash<QString, FileContent> ProjectFilesSeen;
+    // What the open project's project, task and sub files held when this
+    // copy last read or wrote them, and the text it made of them then, by
+    // path (model/FilesSeen.h): a save writes only those this copy changed,
+    // asks before it replaces one that has changed on disk since, and a save
+    // that finds its lock gone takes it again only while none has.
+    FilesSeen ProjectFilesSeen;
 
     // How the open project came: 1 opened from its file, 2 new (not yet
     // saved; a save makes it 1). The open/new dialog's choice sets it.

@@ -9,29 +9,50 @@
 #include "model/ValueRange.h"
 #include "model/Variant.h"
 
+#include <cmath>
 #include <optional>
 
 namespace CommandRule {
 // A number written for an operand, as a frame takes it typed and the compile
 // takes it from a file: a whole number in digits, with an optional leading
 // minus and blanks around it; nullopt for anything else (a text, a fraction,
-// a blank or a lone minus).
-inline std::optional<double> WholeNumber(const QString& text)
+// a blank or a lone minus). The compile asks this of every operand it reads,
+// so it reads in place what it can.
+inline std::optional<double> WholeNumber(QStringView text)
 {
-    const QString t = vb::Trim(text);
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    const QStringView t = text.sliced(begin, end - begin);
+    if (const std::optional<double> n = vb::PlainWholeNumber(t))
+        return n;
+    // More digits than a double holds exactly: read as Val reads them.
     bool digits = false;
     for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+        if (t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'))
             digits = true;
-        else if (!(ch == QLatin1Char('-') && i == 0))
+        else if (!(t[i] == QLatin1Char('-') && i == 0))
             return std::nullopt;
     }
     if (!digits)
         return std::nullopt;
-    return vb::Val(t);
+    return vb::Val(t.toString());
 }
-inline std::optional<double> WholeNumber(const Variant& value) { return WholeNumber(value.toString()); }
+inline std::optional<double> WholeNumber(const QString& text) { return WholeNumber(QStringView(text)); }
+inline std::optional<double> WholeNumber(const Variant& value)
+{
+    if (value.isText())
+        return WholeNumber(QStringView(value.text()));
+    // A whole number under 1e15 is written as its digits (vb::numberText).
+    if (value.isNumber()) {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 1e15)
+            return double(qint64(d));
+    }
+    return WholeNumber(value.toString());
+}
 // The refusal of an operand that is no number of its range.
 inline constexpr char InvalidValue[] = "Invalid value";
 

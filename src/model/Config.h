@@ -50,12 +50,18 @@ public:
         }
         return value;
     }
-    // The value for this run, saved.
+    // The value for this run, saved. A save that fails (VbError) still
+    // leaves it this run's value.
     template <class T>
     void Set(const SettingKey<T>& key, const T& value)
     {
         const T before = Value(key);
-        mStore->SaveSetting(QLatin1String(key.section), QLatin1String(key.name), key.write(value));
+        try {
+            mStore->SaveSetting(QLatin1String(key.section), QLatin1String(key.name), key.write(value));
+        } catch (const VbError&) {
+            keepForRun(key, value, before);
+            throw;
+        }
         keepForRun(key, value, before);
     }
     // The value for this run alone; the store keeps what it holds.

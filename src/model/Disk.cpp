@@ -1,62 +1,24 @@
-#include "model/Disk.h"
+// The door's paths and checks: where a path lies (inside the data folder or
+// not), what is at it, what a write may replace, the folders a write goes
+// through, and the folders made and the files removed.
+#include "model/DiskShared.h"
 
 #include "model/AppState.h"
 #include "model/VbError.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+using namespace disk::detail;
 
-constexpr int DeviceIoError = 57;
-constexpr int FileAlreadyExists = 58;
-constexpr qint64 kMegabyte = 1024 * 1024;
-
-CommitFault& commitFault()
-{
-    static CommitFault fault;
-    return fault;
-}
-
-QByteArray nameOf(const QString& path) { return QFile::encodeName(path); }
-
-QString lastPart(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
-QString folderOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QStringLiteral(".");
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-// Closes a descriptor as it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+namespace disk::detail {
 
 // ---- Inside the data folder ----
 
@@ -166,294 +128,6 @@ QString fileOutsideReason(const QString& path, bool link)
     return QString();
 }
 
-// ---- Reading ----
-
-QString kindName(FileKind kind)
-{
-    switch (kind) {
-    case FileKind::Project: return QStringLiteral("project file");
-    case FileKind::Task: return QStringLiteral("task file");
-    case FileKind::Sub: return QStringLiteral("sub file");
-    case FileKind::Firmware: return QStringLiteral("firmware file");
-    case FileKind::DatalogList: return QStringLiteral("datalog list");
-    case FileKind::Lock: return QStringLiteral("lock file");
-    case FileKind::Settings: return QStringLiteral("settings file");
-    }
-    return QStringLiteral("file");
-}
-
-QString tooLargeText(FileKind kind)
-{
-    return QStringLiteral("Too large for a %1 (over %2)")
-        .arg(kindName(kind),
-             LargestFile(kind) >= kMegabyte ? QStringLiteral("%1 MB").arg(LargestFile(kind) / kMegabyte)
-                                            : QStringLiteral("%1 bytes").arg(LargestFile(kind)));
-}
-
-// Why a path could not be looked at or opened, asked of the file system only
-// then: nearly every open succeeds.
-[[noreturn]] void raiseOpenFailure(const QString& path)
-{
-    struct stat st {};
-    const QString folder = folderOf(path);
-    if (::stat(nameOf(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        raiseError(Err::PathNotFound);
-    if (::lstat(nameOf(path).constData(), &st) != 0)
-        raiseError(Err::FileNotFound);
-    raiseError(Err::PathFileAccess);
-}
-
-// A folder does not open as a file; a FIFO, a socket or a device is never
-// read, nor a file larger than its kind allows.
-void checkReadable(const struct stat& st, FileKind kind)
-{
-    if (S_ISDIR(st.st_mode))
-        raiseError(Err::PathFileAccess);
-    if (!S_ISREG(st.st_mode))
-        raiseError(Err::PathFileAccess, QStringLiteral("Not a regular file"));
-    if (st.st_size > LargestFile(kind))
-        raiseError(Err::PathFileAccess, tooLargeText(kind));
-}
-
-// ---- Writing ----
-
-// Writes every byte to the open file; 0, or the system's error number of
-// the write that failed.
-int writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        p += n;
-        left -= qsizetype(n);
-    }
-    return 0;
-}
-
-// Reads the open file to its end: the bytes its size promises and one more
-// in the first read, then whatever it has beyond them (a file that grew, or
-// one whose size is not known), never more than one byte over `largest`. 0,
-// or the system's error number of the read that failed.
-int readAllFrom(int fd, qint64 size, qint64 largest, QByteArray& data)
-{
-    data.resize(qsizetype(std::min(size, largest) + 1));
-    qsizetype got = 0;
-    for (;;) {
-        if (got == data.size()) {
-            if (got > largest)
-                break;
-            data.resize(qsizetype(std::min<qint64>(largest + 1, std::max<qint64>(2 * qint64(got), 4096))));
-        }
-        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        got += qsizetype(n);
-    }
-    data.resize(got);
-    return 0;
-}
-
-// True when the regular file at path holds exactly these bytes. It is opened
-// as the reader opens a file, without waiting and not through a link.
-bool holdsBytes(const QString& path, const QByteArray& bytes)
-{
-    Descriptor d{::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
-    if (d.fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
-        return false;
-    // One byte more than expected is asked for: a file that grew since holds more.
-    QByteArray data;
-    return readAllFrom(d.fd, st.st_size, bytes.size(), data) == 0 && data == bytes;
-}
-
-// The file a write goes to first: ".qm-" and six letters in the target's
-// folder, made exclusively (never through a link), the target's permissions
-// given to it when there is one. It holds an advisory lock on itself from
-// the moment it is made until it has become the target or gone: a copy that
-// finds a ".qm-" file nobody holds knows its writer has died (RemoveLeftovers).
-struct PendingFile {
-    int folder = -1;  // the handle of the folder it lies in
-    QByteArray name;
-    int fd = -1;
-    ~PendingFile()
-    {
-        if (!name.isEmpty())
-            ::unlinkat(folder, name.constData(), 0);
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-constexpr char kPendingPrefix[] = ".qm-";
-
-void makePending(PendingFile& pending, int folder, const QString& target, const struct stat* old)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    pending.folder = folder;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = kPendingPrefix;
-        for (int i = 0; i < 6; ++i)
-            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const int fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno != EEXIST)
-                raiseFileError(Err::PathFileAccess, lastPart(target), systemErrorText(errno));
-            continue;
-        }
-        // Another copy clearing leftovers may have taken the new file for
-        // one: it is locked (and waited on while that copy looks), then
-        // kept only while it still has its name.
-        struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && (::fstat(fd, &st) != 0 || st.st_nlink == 0)) {
-            ::close(fd);
-            continue;
-        }
-        pending.name = name;
-        pending.fd = fd;
-        if (old)
-            ::fchmod(fd, old->st_mode & 07777);
-        return;
-    }
-    raiseFileError(Err::PathFileAccess, lastPart(target), systemErrorText(EEXIST));
-}
-
-// Moves the finished file to the target's name, both in the folder given:
-// over the regular file there, or, where none was, only while none is.
-int moveInto(int folder, const QByteArray& from, const QByteArray& to, bool replace)
-{
-    if (replace)
-        return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system that can't rename without replacing: a second name, made
-    // only while none is there, then the first goes.
-    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
-        return errno;
-    ::unlinkat(folder, from.constData(), 0);
-    return 0;
-}
-
-// What the regular file at the name in the folder holds, read as the
-// reader reads a file (without waiting, not through a link); size -1 when
-// nothing is there. A link, a FIFO or a folder met there is refused.
-disk::Content contentAt(int folder, const QByteArray& name, const QString& fileName)
-{
-    Descriptor d{::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
-    if (d.fd < 0) {
-        if (errno == ENOENT)
-            return {};
-        if (errno == ELOOP)
-            raiseError(Err::PathFileAccess, QStringLiteral("Not a regular file: ") + fileName);
-        raiseFileError(Err::PathFileAccess, fileName, systemErrorText(errno));
-    }
-    struct stat st {};
-    if (::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        raiseError(Err::PathFileAccess, QStringLiteral("Not a regular file: ") + fileName);
-    // A file larger than any the program writes is not what this copy saw:
-    // its size tells, unread.
-    qint64 largest = 0;
-    for (const FileKind kind : {FileKind::Project, FileKind::Task, FileKind::DatalogList, FileKind::Settings})
-        largest = std::max(largest, LargestFile(kind));
-    QByteArray data;
-    if (const int code = readAllFrom(d.fd, st.st_size, largest, data); code != 0)
-        raiseFileError(DeviceIoError, fileName, systemErrorText(code));
-    if (data.size() > largest)
-        return {qint64(st.st_size), {}};
-    return disk::ContentOf(data);
-}
-
-// Holds the advisory lock of a folder's handle while it lives: the look at a
-// file and its replacement are one step for every copy of the program.
-struct FolderHold {
-    int fd;
-    explicit FolderHold(int folder) : fd(folder) { ::flock(fd, LOCK_EX); }
-    ~FolderHold() { ::flock(fd, LOCK_UN); }
-};
-
-// A folder's handle for a write: the one the FolderChecks alive keeps, or one
-// of its own.
-struct FolderHandle {
-    int fd = -1;
-    bool own = false;
-    ~FolderHandle()
-    {
-        if (own && fd >= 0)
-            ::close(fd);
-    }
-};
-
-void openFolderHandle(FolderHandle& handle, const QString& folder);
-
-// Writes the bytes into a new file beside the target and moves it there:
-// over the regular file there when `replace`, else only to a free name. With
-// `expected`, the file at the target is looked at in the same step as it is
-// replaced, and left as it is (Same, Changed) unless it still is what this
-// copy saw there (or nothing).
-disk::Replaced writeWhole(const QString& path, const QByteArray& bytes, bool replace,
-                          const disk::Content* expected = nullptr, disk::Content* found = nullptr)
-{
-    const QString fileName = lastPart(path);
-    const QByteArray name = nameOf(fileName);
-    FolderHandle folder;
-    openFolderHandle(folder, folderOf(path));
-    struct stat old {};
-    const bool had = ::fstatat(folder.fd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-    PendingFile pending;
-    makePending(pending, folder.fd, path, had ? &old : nullptr);
-    // The bytes go straight to the file, so that a write that fails tells the
-    // system's reason (a full disk, a file-size limit). A device that takes
-    // fewer bytes than it was given can still report success; the file's size
-    // tells.
-    int code = writeAll(pending.fd, bytes);
-    struct stat st {};
-    if (code == 0 && (::fstat(pending.fd, &st) != 0 || st.st_size != bytes.size()))
-        code = EIO;
-    if (code == 0 && commitFault())
-        code = commitFault()(path);
-    if (code == 0 && ::fdatasync(pending.fd) != 0)
-        code = errno;
-    if (code != 0)
-        raiseFileError(DeviceIoError, fileName, systemErrorText(code));
-    const FolderHold hold(folder.fd);
-    if (expected) {
-        const disk::Content now = contentAt(folder.fd, name, fileName);
-        if (found)
-            *found = now;
-        if (now == disk::ContentOf(bytes))
-            return disk::Replaced::Same;
-        if (now.size >= 0 && now != *expected)
-            return disk::Replaced::Changed;
-    }
-    // What is at the target is looked at once more: what came there meanwhile
-    // is not replaced unless it is a regular file.
-    struct stat now {};
-    const bool there = ::fstatat(folder.fd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
-    if (there && !S_ISREG(now.st_mode))
-        raiseError(Err::PathFileAccess, QStringLiteral("Not a regular file: ") + fileName);
-    if (there && !replace)
-        raiseFileError(FileAlreadyExists, fileName);
-    code = moveInto(folder.fd, pending.name, name, there);
-    if (code == EEXIST && !replace)
-        raiseFileError(FileAlreadyExists, fileName);
-    if (code != 0)
-        raiseFileError(DeviceIoError, fileName, systemErrorText(code));
-    pending.name.clear();  // it is the target now
-    return disk::Replaced::Written;
-}
-
 // Where an open handle lies, as the system tells it.
 QString handlePath(int fd)
 {
@@ -536,63 +210,7 @@ void openFolderHandle(FolderHandle& handle, const QString& folder)
         handle.own = true;
 }
 
-}  // namespace
-
-// ---- Reading a file whole ----
-
-qint64 LargestFile(FileKind kind)
-{
-    switch (kind) {
-    // Six port lines, at most 9 tasks and 8 subs, and the named values: even
-    // a few thousand constants and ranges stay well under 1 MB.
-    case FileKind::Project: return 4 * kMegabyte;
-    // A grid holds at most 80 commands, a record of well under 300 bytes each:
-    // 80 blocks whose bodies are full make 6480 records, under 2 MB.
-    case FileKind::Task:
-    case FileKind::Sub: return 8 * kMegabyte;
-    // A 16 KB image, even in S-records of one byte each, is under 250 KB.
-    case FileKind::Firmware: return 1 * kMegabyte;
-    // The brick's datalog holds at most 32767 entries, a line of the list each.
-    case FileKind::DatalogList: return 16 * kMegabyte;
-    // A process number, the program's and the computer's names and two ids.
-    case FileKind::Lock: return 4096;
-    // A few dozen preferences.
-    case FileKind::Settings: return 1 * kMegabyte;
-    }
-    return kMegabyte;
-}
-
-QByteArray ReadWholeFile(const QString& path, FileKind kind)
-{
-    const QByteArray name = nameOf(path);
-    // Opened without waiting (a FIFO opened for reading waits for a writer)
-    // and not through a link at its own name; what was opened is then looked
-    // at through its handle, which no later change of the path can move. A
-    // link there is followed only once it is found to stay inside.
-    if (name.isEmpty())
-        raiseOpenFailure(path);
-    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    Descriptor d{::open(name.constData(), flags | O_NOFOLLOW)};
-    const bool link = d.fd < 0 && errno == ELOOP;
-    const QString outside = fileOutsideReason(path, link);
-    if (!outside.isEmpty())
-        raiseError(Err::PathFileAccess, outside);
-    if (link)
-        d.fd = ::open(name.constData(), flags);
-    if (d.fd < 0)
-        raiseOpenFailure(path);
-    struct stat st {};
-    if (::fstat(d.fd, &st) != 0)
-        raiseError(Err::PathFileAccess);
-    checkReadable(st, kind);
-
-    QByteArray data;
-    if (readAllFrom(d.fd, st.st_size, LargestFile(kind), data) != 0)
-        raiseError(DeviceIoError);
-    if (data.size() > LargestFile(kind))
-        raiseError(Err::PathFileAccess, tooLargeText(kind));
-    return data;
-}
+}  // namespace disk::detail
 
 void CheckInDataFolder(const QString& path)
 {
@@ -611,8 +229,6 @@ FolderChecks::~FolderChecks()
     for (const int fd : std::as_const(handles))
         ::close(fd);
 }
-
-Content ContentOf(const QByteArray& bytes) { return {qint64(bytes.size()), bytes}; }
 
 Entry EntryAt(const QString& path)
 {
@@ -657,7 +273,7 @@ Stamp LinkStampOf(const QString& path)
     return ::lstat(nameOf(path).constData(), &st) == 0 ? stampFrom(st) : Stamp{};
 }
 
-namespace {
+namespace detail {
 
 // CheckWriteTarget's looks; `permission` also asks whether the file itself
 // may be written (once is enough: the write replaces it whole).
@@ -677,6 +293,11 @@ void checkTarget(const QString& path, bool permission)
             raiseError(Err::PathFileAccess, folderOutside + QStringLiteral(": ") + lastPart(folder));
         if (::access(nameOf(folder).constData(), W_OK) != 0)
             raiseFileError(Err::PathFileAccess, fileName, systemErrorText(errno));
+        // A folder another program holds (a backup tool, a copy that is
+        // stuck) is waited for here, before anything is written into it.
+        FolderHandle handle;
+        openFolderHandle(handle, folder);
+        { const FolderHold free(handle.fd, folder); }
         if (checks)
             checks->writable.insert(folder);
     }
@@ -703,7 +324,7 @@ void checkTarget(const QString& path, bool permission)
         raiseFileError(Err::PathFileAccess, fileName, systemErrorText(errno));
 }
 
-}  // namespace
+}  // namespace detail
 
 void CheckWriteTarget(const QString& path)
 {
@@ -713,69 +334,6 @@ void CheckWriteTarget(const QString& path)
     checkTarget(path, true);
     if (checks)
         checks->targets.insert(path);
-}
-
-bool ReplaceFile(const QString& path, const QByteArray& bytes)
-{
-    // Looked at again as it is written: it may have changed since.
-    checkTarget(path, false);
-    // A file that holds these bytes already is left alone: its good copy is
-    // never at risk and no write or sync is paid for it.
-    if (holdsBytes(path, bytes))
-        return false;
-    writeWhole(path, bytes, true);
-    return true;
-}
-
-Replaced ReplaceFileIf(const QString& path, const QByteArray& bytes, const Content& expected, Content& found)
-{
-    checkTarget(path, false);
-    return writeWhole(path, bytes, true, &expected, &found);
-}
-
-void CreateFile(const QString& path, const QByteArray& bytes)
-{
-    checkTarget(path, true);
-    if (EntryAt(path) != Entry::None)
-        raiseFileError(FileAlreadyExists, lastPart(path));
-    writeWhole(path, bytes, false);
-}
-
-int RemoveLeftovers(const QString& folder)
-{
-    FolderHandle handle;
-    try {
-        openFolderHandle(handle, folder);
-    } catch (const VbError&) {  // no folder, or none inside: nothing of ours in it
-        return 0;
-    }
-    const int listing = ::openat(handle.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!dir) {
-        if (listing >= 0)
-            ::close(listing);
-        return 0;
-    }
-    int removed = 0;
-    const size_t prefix = sizeof kPendingPrefix - 1;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kPendingPrefix, prefix) != 0 || std::strlen(entry->d_name) != prefix + 6)
-            continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
-            continue;
-        // A writer holds its file's lock until the file has its target's
-        // name: one that can be locked has none left.
-        Descriptor d{::openat(handle.fd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
-        struct stat held {};
-        struct stat there {};
-        if (d.fd < 0 || ::fstat(d.fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(d.fd, LOCK_EX | LOCK_NB) != 0)
-            continue;
-        if (::fstatat(handle.fd, entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == held.st_ino &&
-            there.st_dev == held.st_dev && ::unlinkat(handle.fd, entry->d_name, 0) == 0)
-            ++removed;
-    }
-    ::closedir(dir);
-    return removed;
 }
 
 void MakeFolders(const QString& path)
@@ -794,54 +352,6 @@ void MakeFolders(const QString& path)
         const int code = errno == EEXIST ? ENOTDIR : errno;
         raiseFileError(Err::PathNotFound, lastPart(path), systemErrorText(code));
     }
-}
-
-QByteArray ReadUserFile(const QString& path, FileKind kind, QString& refusal, QString& writeTo)
-{
-    refusal.clear();
-    writeTo = path;
-    const QString fileName = lastPart(path);
-    const QString folder = folderOf(path);
-    struct stat st {};
-    if (::stat(nameOf(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        refusal = QStringLiteral("Not a folder: ") + folder;
-        return {};
-    }
-    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    Descriptor d{::open(nameOf(path).constData(), flags | O_NOFOLLOW)};
-    const bool link = d.fd < 0 && errno == ELOOP;
-    if (link)
-        d.fd = ::open(nameOf(path).constData(), flags);
-    if (d.fd < 0) {
-        if (link && errno == ENOENT)
-            refusal = QStringLiteral("A link that leads to nothing: ") + fileName;
-        else if (errno != ENOENT)
-            refusal = QStringLiteral("%1: %2").arg(systemErrorText(errno), fileName);
-        return {};
-    }
-    if (::fstat(d.fd, &st) != 0) {
-        refusal = QStringLiteral("%1: %2").arg(systemErrorText(errno), fileName);
-        return {};
-    }
-    // A link is the user's choice only where it leads to a regular file of
-    // the user's own.
-    if (!S_ISREG(st.st_mode) || (link && st.st_uid != ::geteuid())) {
-        const QString words = link ? QStringLiteral("a link") : EntryWords(path);
-        refusal = QStringLiteral("Not a regular file (%1): %2").arg(words, fileName);
-        return {};
-    }
-    if (st.st_size > LargestFile(kind)) {
-        refusal = tooLargeText(kind) + QStringLiteral(": ") + fileName;
-        return {};
-    }
-    if (link)
-        writeTo = handlePath(d.fd);
-    QByteArray data;
-    if (const int code = readAllFrom(d.fd, st.st_size, LargestFile(kind), data); code != 0)
-        refusal = QStringLiteral("%1: %2").arg(systemErrorText(code), fileName);
-    else if (data.size() > LargestFile(kind))
-        refusal = tooLargeText(kind) + QStringLiteral(": ") + fileName;
-    return refusal.isEmpty() ? data : QByteArray();
 }
 
 void MakeNewFolder(const QString& path)
@@ -875,119 +385,6 @@ bool RemoveEmptyFolder(const QString& path)
     return ::rmdir(nameOf(path).constData()) == 0;
 }
 
-bool CopyFile(const QString& from, const QString& to)
-{
-    try {
-        CreateFile(to, ReadWholeFile(from, FileKind::DatalogList));
-        return true;
-    } catch (const VbError&) {
-        return false;
-    }
-}
-
-int CreateHeldFile(const QString& path, const QByteArray& bytes, int& error)
-{
-    error = 0;
-    // Made whole and locked under a name of its own, then given its name
-    // only while nothing has it: no other copy ever sees it empty or free.
-    int fd = -1;
-    try {
-        FolderHandle folder;
-        openFolderHandle(folder, folderOf(path));
-        PendingFile pending;
-        makePending(pending, folder.fd, path, nullptr);
-        const int code = writeAll(pending.fd, bytes);
-        if (code != 0) {
-            error = code;
-            return -1;
-        }
-        if (::linkat(folder.fd, pending.name.constData(), folder.fd, nameOf(lastPart(path)).constData(), 0) != 0) {
-            error = errno;
-            return -1;
-        }
-        fd = pending.fd;
-        pending.fd = -1;  // its other name goes; the file stays open and locked
-    } catch (const VbError& e) {
-        error = e.number() == Err::PathFileAccess ? EXDEV : ENOENT;
-        return -1;
-    }
-    return fd;
-}
-
-int TakeHeldFile(const QString& path, QByteArray& content, int& error)
-{
-    error = 0;
-    content.clear();
-    Descriptor d{::open(nameOf(path).constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)};
-    struct stat st {};
-    if (d.fd < 0 || ::fstat(d.fd, &st) != 0) {
-        error = errno;
-        return -1;
-    }
-    if (!S_ISREG(st.st_mode) || st.st_size > LargestFile(FileKind::Lock)) {
-        error = EINVAL;
-        return -1;
-    }
-    // The one step that decides between copies: the lock on the file.
-    if (::flock(d.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        error = EWOULDBLOCK;
-        return -1;
-    }
-    content.resize(qsizetype(st.st_size));
-    const ssize_t n = ::pread(d.fd, content.data(), size_t(content.size()), 0);
-    content.resize(n > 0 ? qsizetype(n) : 0);
-    const int fd = d.fd;
-    d.fd = -1;
-    return fd;
-}
-
-bool RewriteHeldFile(int fd, const QString& path, const QByteArray& bytes)
-{
-    struct stat held {};
-    struct stat there {};
-    if (::fstat(fd, &held) != 0 || ::lstat(nameOf(path).constData(), &there) != 0 || held.st_ino != there.st_ino ||
-        held.st_dev != there.st_dev)
-        return false;
-    if (::ftruncate(fd, 0) != 0)
-        return false;
-    return ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
-}
-
-void CloseHeldFile(int fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-}
-
-bool ReleaseHeldFile(const QString& path, int fd, const Stamp& made, const QByteArray& bytes,
-                     const QString& dataFolder)
-{
-    if (fd < 0)
-        return false;
-    // Below the data folder given, the file's folder must still lie inside it
-    // (not moved out with a link left at its place).
-    QString root = dataFolder;
-    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
-        root.chop(1);
-    const bool inside = root.isEmpty() || !path.startsWith(root + QLatin1Char('/')) ||
-                        liesIn(realPathOf(folderOf(path)), realPathOf(root));
-    // What is at its name is looked at, never followed; the bytes are read
-    // through the descriptor held, which is that very file when the stamps agree.
-    bool removed = false;
-    struct stat st {};
-    const QByteArray name = nameOf(path);
-    if (inside && ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && quint64(st.st_ino) == made.inode &&
-        quint64(st.st_dev) == made.device && st.st_size == bytes.size()) {
-        QByteArray held(bytes.size(), '\0');
-        if (::pread(fd, held.data(), size_t(held.size()), 0) == held.size() && held == bytes)
-            removed = ::unlink(name.constData()) == 0;
-    }
-    ::close(fd);
-    return removed;
-}
-
 }  // namespace disk
-
-void SetCommitFault(CommitFault fault) { commitFault() = std::move(fault); }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

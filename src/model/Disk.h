@@ -18,13 +18,19 @@
 //   link (one that stays inside is followed, as its handle shows): a folder
 //   swapped for a link while a save runs sends nothing out.
 // - A file is read up to the largest size of its kind, never further.
-// - A file is replaced whole: its new bytes go to a file with a short name of
-//   its own (".qm-" and six letters) made exclusively in the same folder and
-//   locked while it is written, synced, then moved over the target, so that
-//   every name the file system holds can be saved again. A file that was not
-//   there is never moved over one that appeared meanwhile. Such a file left
-//   by a write that was killed goes when its folder is next opened or saved
-//   (RemoveLeftovers).
+// - A file is replaced whole: its new bytes go to a file of its own, made
+//   exclusively in the same folder and locked while it is written, synced,
+//   then moved over the target, so that every name the file system holds can
+//   be saved again. Its name says whose it is: this computer's id and its
+//   start's, the writing process and a mark (".qm-<ids>-<process>-<six
+//   letters>.qmtmp"). A file that was not there is never moved over one that
+//   appeared meanwhile, on a folder that takes no hard links or exclusive
+//   renames (FAT through FUSE) too. Such a file left by a write that was
+//   killed goes when its folder is next opened or saved (RemoveLeftovers).
+// - The look at a file and its replacement are one step for every copy of
+//   the program: each holds the folder's advisory lock for it. A folder that
+//   another program holds is waited for at most about 5 seconds, then
+//   refused as busy, naming it.
 //
 // The settings file, which lies outside the data folder, is read and written
 // here too (ReadUserFile, ReplaceFileIf), never opened by path elsewhere;
@@ -146,10 +152,13 @@ private:
     FolderChecks* mOuter;
 };
 
-// Removes the files a write left in the folder (".qm-" and six letters) that
-// no living copy of the program is writing: a write holds its file until it
-// has become its target, and one killed part way leaves it behind. The
-// number removed.
+// Removes the files a write left in the folder that no living copy of the
+// program is writing: a write holds its file until it has become its
+// target, and one killed part way leaves it behind. Only a name this program
+// makes, of this computer, whose process is gone (or ran before the computer
+// last started) is removed: never another computer's, a living copy's, a
+// user's file of a like name, nor one of the older names (".qm-" and six
+// letters), which can't tell whose they are. The number removed.
 int RemoveLeftovers(const QString& folder);
 
 // Makes a folder and any folders missing above it; failure 76 naming the
@@ -173,13 +182,18 @@ bool CopyFile(const QString& from, const QString& to);
 // (EEXIST: something is at its name).
 int CreateHeldFile(const QString& path, const QByteArray& bytes, int& error);
 // Takes a held file that no open descriptor holds any more (its holder has
-// gone) in one step, its lock: the open descriptor, locked, with what the
-// file holds in `content`; -1 with EWOULDBLOCK in `error` while another holds
-// it, or another error number when it can't be opened (nothing there, no
-// regular file). RewriteHeldFile then makes it the taker's: false when the
-// file at the path is no longer the one held.
+// gone) in one step, its lock: the open descriptor (for reading: a file left
+// read-only is taken too), locked, with what the file holds in `content`; -1
+// with EWOULDBLOCK in `error` while another holds it, or another error number
+// when it can't be opened (nothing there, no regular file, no permission).
+// ReplaceHeldFile then makes it the taker's: a new file of these bytes,
+// locked, replaces it, only while the file at the path is still the one
+// taken. The new one's open descriptor; -1 with ESTALE in `error` when the
+// file there is no longer the one taken (another copy replaced it first), or
+// the system's error number when it can't be replaced. The descriptor taken
+// is closed either way.
 int TakeHeldFile(const QString& path, QByteArray& content, int& error);
-bool RewriteHeldFile(int fd, const QString& path, const QByteArray& bytes);
+int ReplaceHeldFile(int fd, const QString& path, const QByteArray& bytes, int& error);
 void CloseHeldFile(int fd);
 // Lets go of such a file: removes it when the file at its name is still the
 // one made (the stamp taken as it was made) holding the bytes written, and,
@@ -193,15 +207,76 @@ bool ReleaseHeldFile(const QString& path, int fd, const Stamp& made, const QByte
 }  // namespace disk
 
 // The system's error number of a failure, for tests: while one is set, every
-// replace or create (disk::ReplaceFile, disk::CreateFile) asks it first with the target's path; an answer other
-// than 0 is taken as the error of a write that failed (ENOSPC ...), so the
-// target keeps its old content. Whatever it throws leaves the write there,
-// as the program stopping would. An empty function ends it.
+// replace or create (disk::ReplaceFile, disk::CreateFile,
+// disk::ReplaceHeldFile) asks it first with the target's path; an answer
+// other than 0 is taken as the error of a write that failed (ENOSPC ...), so
+// the target keeps its old content. Whatever it throws leaves the write
+// there, as the program stopping would. An empty function ends it.
 using CommitFault = std::function<int(const QString& path)>;
 void SetCommitFault(CommitFault fault);
+
+// For tests, a folder that takes neither hard links nor exclusive renames
+// (FAT through FUSE): while not 0, every hard link and every rename that must
+// not replace that the door makes fails with this error number (EPERM,
+// EINVAL, ENOSYS, EOPNOTSUPP). 0 ends it.
+void SetLinksRefused(int error);
+
+// For tests: while one is set, a wait for a folder another program holds
+// calls it for each step of the wait (its length in milliseconds) in place of
+// sleeping; the steps add up to the longest wait. An empty function ends it.
+using FolderWait = std::function<void(int ms)>;
+void SetFolderWait(FolderWait wait);
 
 
 // A write past the process's file-size limit (ulimit -f) ends the program on
 // the spot unless SIGXFSZ is ignored; ignored, the write fails and is
 // reported as any other. The program ignores it as it starts.
 void IgnoreFileSizeSignal();
+
+// ---- The settings file's turns, and a private copy of its text ----
+// (model/DiskSettings.cpp)
+
+namespace disk {
+
+// An exclusive advisory lock on the file `lockPath` (a small file of its own
+// beside the settings, made empty with mode 0600 where nothing is, and kept),
+// held while the object lives: copies of the program that save the settings
+// take turns at the file. Nothing at the name is followed or read: what is
+// there that is no regular file (a FIFO, a link, a folder) is left alone, and
+// held() is false. A copy waits for its turn up to `patienceMs`; held() is
+// false too when the turn did not come by then.
+class TurnLock {
+public:
+    TurnLock(const QString& lockPath, int patienceMs);
+    ~TurnLock();
+    TurnLock(const TurnLock&) = delete;
+    TurnLock& operator=(const TurnLock&) = delete;
+    bool held() const { return mFd >= 0; }
+
+private:
+    int mFd = -1;
+};
+
+// A folder of this process's own (mode 0700: no one else can reach it) in the
+// user's run-time folder, or the temporary place where there is none, that
+// holds one file (mode 0600) with the bytes given, for a reader or writer
+// that takes a file's name; the folder goes, with whatever is in it, as the
+// object goes. Failure 75 naming the place and the system's reason when it
+// can't be made.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const QByteArray& bytes);
+    ~PrivateCopy();
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    const QString& path() const { return mPath; }
+    // What the file holds now, up to the largest settings file and a byte
+    // more; failure 75 when it can't be read.
+    QByteArray bytes() const;
+
+private:
+    QString mFolder;
+    QString mPath;
+};
+
+}  // namespace disk

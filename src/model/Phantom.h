@@ -5,14 +5,28 @@
 // that brick (IPortSelector, reached as Ports()): the port, its tower checks
 // and where the events go. Operations are typed as the control takes them:
 // Integer (16-bit) unless the control wants a Long (32-bit). An operation
-// typed bool answers False when the brick does not answer (switched off, out
-// of range); its caller decides what that means. Any other failing call
+// that answers True or False (BrickAnswer) answers False when the brick does
+// not answer (switched off, out of range); its caller decides what that
+// means. Any other failing call
 // throws VbError (68 when the device is not available, 91 when there is no
 // control, 5 for an argument the brick does not take).
 #include "model/Variant.h"
 
 #include <QString>
 #include <QVector>
+
+// What an operation of the control answers: True when the brick (or, for a
+// tower check, the tower) took it. It can't be dropped unseen: a caller that
+// has no use for it says so, casting it to void with the reason beside it.
+// (Marked on the type: the compiler misses a mark on a virtual member.)
+class [[nodiscard]] BrickAnswer {
+public:
+    constexpr BrickAnswer(bool taken) : mTaken(taken) {}
+    constexpr operator bool() const { return mTaken; }
+
+private:
+    bool mTaken;
+};
 
 // Dispatch numbers of the control's members.
 namespace PBDispatch {
@@ -54,15 +68,15 @@ public:
     virtual ~IBrickDevice() = default;
 
     // True when the brick answers.
-    virtual bool PBAlive() = 0;
+    virtual BrickAnswer PBAlive() = 0;
 
-    virtual bool On(const QString& motors) = 0;
-    virtual bool Off(const QString& motors) = 0;
-    virtual bool Float(const QString& motors) = 0;
-    virtual bool SetFwd(const QString& motors) = 0;
-    virtual bool SetRwd(const QString& motors) = 0;
-    virtual bool AlterDir(const QString& motors) = 0;
-    virtual bool SetPower(const QString& motors, Long source, Integer value) = 0;
+    virtual BrickAnswer On(const QString& motors) = 0;
+    virtual BrickAnswer Off(const QString& motors) = 0;
+    virtual BrickAnswer Float(const QString& motors) = 0;
+    virtual BrickAnswer SetFwd(const QString& motors) = 0;
+    virtual BrickAnswer SetRwd(const QString& motors) = 0;
+    virtual BrickAnswer AlterDir(const QString& motors) = 0;
+    virtual BrickAnswer SetPower(const QString& motors, Long source, Integer value) = 0;
     virtual void Wait(Long source, Integer value) = 0;
 
     virtual void AbsVar(Integer variable, Long source, Integer value) = 0;
@@ -76,7 +90,7 @@ public:
     virtual void SumVar(Integer variable, Long source, Integer value) = 0;
 
     virtual void DatalogNext(Long source, Integer value) = 0;
-    virtual bool SetDatalog(Integer size) = 0;
+    virtual BrickAnswer SetDatalog(Integer size) = 0;
     virtual QVector<DatalogEntry> GetDatalog(Integer from, Integer count) = 0;
     // The brick's memory map; addresses reach beyond 32767, so they are Longs.
     // Elements 91 and 92 are the datalog's start and end.
@@ -87,17 +101,17 @@ public:
     virtual void ClearPBMessage() = 0;
     virtual void ClearTimer(Integer timer) = 0;
     virtual void ClearSensorValue(Integer sensor) = 0;
-    virtual bool PBPowerDownTime(Integer minutes) = 0;
-    virtual bool PBTurnOff() = 0;
-    virtual bool PBTxPower(Integer power) = 0;
-    virtual bool PlaySystemSound(Integer sound) = 0;
-    virtual bool PlayTone(Integer frequency, Integer duration) = 0;
-    virtual bool SelectDisplay(Long source, Integer value) = 0;
+    virtual BrickAnswer PBPowerDownTime(Integer minutes) = 0;
+    virtual BrickAnswer PBTurnOff() = 0;
+    virtual BrickAnswer PBTxPower(Integer power) = 0;
+    virtual BrickAnswer PlaySystemSound(Integer sound) = 0;
+    virtual BrickAnswer PlayTone(Integer frequency, Integer duration) = 0;
+    virtual BrickAnswer SelectDisplay(Long source, Integer value) = 0;
     virtual void SendPBMessage(Long source, Integer value) = 0;
     virtual void SetWatch(Integer hours, Integer minutes) = 0;
     virtual void SetSensorMode(Integer sensor, Integer mode, Integer slope) = 0;
     virtual void SetSensorType(Integer sensor, Integer type) = 0;
-    virtual bool DownloadFirmware(const QString& fullPath) = 0;
+    virtual BrickAnswer DownloadFirmware(const QString& fullPath) = 0;
     virtual QString FirmwareVersion() = 0;
 
     virtual void SelectPrgm(Integer& slot) = 0;
@@ -129,9 +143,9 @@ public:
 
     virtual Long ComPortNo() = 0;
     virtual void setComPortNo(Long port) = 0;
-    virtual bool TowerCheck1() = 0;
-    virtual bool TowerCheck2() = 0;
-    virtual bool TowerCheck3() = 0;
+    virtual BrickAnswer TowerCheck1() = 0;
+    virtual BrickAnswer TowerCheck2() = 0;
+    virtual BrickAnswer TowerCheck3() = 0;
 
     // The brick on the selected port.
     virtual IBrickDevice& device() = 0;

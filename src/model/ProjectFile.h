@@ -41,11 +41,13 @@
 //
 // Every file a save writes is looked at before the first is written: each
 // must be a regular file or nothing, inside the data folder (model/Disk.h).
-// A file whose bytes this copy did not change is neither written nor asked
-// about; one that changed on disk since this copy read or wrote it (another
-// copy's save, of a sub two projects share too) is replaced only when the
-// user, asked naming it as it is reached, says so; the save then goes on
-// with the rest and says which files it kept. A project whose folder, project, task or sub
+// A file this copy did not change (the text it makes of it is the one it
+// made as it read or wrote it, model/FilesSeen.h) is neither written nor
+// asked about; one that changed on disk since this copy read or wrote it
+// (another copy's save, of a sub two projects share too), or that came where
+// a module added here was to be made, is replaced only when the user, asked
+// naming it as it is reached, says so; the save then goes on with the rest
+// and says which files it kept. A project whose folder, project, task or sub
 // files, or whose Subs folder, lead out of the data folder through a link is
 // refused with a message naming the file.
 #include "model/Services.h"
@@ -69,7 +71,15 @@ struct ProjectChoiceBefore {
 ProjectChoiceBefore TakeProjectChoice(const OpenChoice& choice);
 void UndoProjectChoice(const ProjectChoiceBefore& before);
 bool OpenProject();
-bool SaveProject();
+// What a save is made for: one made so that the project can close (the
+// program's end, another project opened) and that keeps a file as it is on
+// disk says that nothing was closed because that file was not saved.
+enum class SaveFor { Keeping, Closing };
+bool SaveProject(SaveFor purpose = SaveFor::Keeping);
+
+// Refuses a file or folder of the project that a link leads out of the data
+// folder (or to nothing), failure 75 with a description naming it.
+void CheckProjectPathInside(const QString& path);
 
 // True, after a message saying so, when the open project is read-only (it was
 // opened while another copy of the program had it open): the saves ask first.

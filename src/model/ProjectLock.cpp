@@ -2,6 +2,7 @@
 
 #include "model/AppState.h"
 #include "model/Disk.h"
+#include "model/FilesSeen.h"
 #include "model/Messages.h"
 #include "model/ProjectFile.h"
 #include "model/TaskFile.h"
@@ -105,16 +106,21 @@ LockOwner ownerIn(const QByteArray& content)
     return owner;
 }
 
-// True when the lock was made on another computer. Its computer's name may
-// be this one's as it was before a change of name: the ids of this computer
-// or of its start, where the lock has them, tell it is this one.
+// True when the lock was made on another computer. Where the lock and this
+// computer both have a computer's id, the ids tell, whatever the names say:
+// another computer may have this one's name (two sharing a data folder), and
+// this one's name may have changed since. A lock without one (an older
+// version's) is told by the name, and by the id of this computer's start.
 bool otherComputer(const LockOwner& owner)
 {
-    if (!owner.valid || owner.host.isEmpty() || owner.host == hostName())
+    if (!owner.valid)
         return false;
-    const bool thisStart = !owner.bootId.isEmpty() && owner.bootId == QSysInfo::bootUniqueId();
-    const bool thisComputer = !owner.machineId.isEmpty() && owner.machineId == QSysInfo::machineUniqueId();
-    return !thisStart && !thisComputer;
+    const QByteArray thisComputer = QSysInfo::machineUniqueId();
+    if (!owner.machineId.isEmpty() && !thisComputer.isEmpty())
+        return owner.machineId != thisComputer;
+    if (owner.host.isEmpty() || owner.host == hostName())
+        return false;
+    return owner.bootId.isEmpty() || owner.bootId != QSysInfo::bootUniqueId();
 }
 
 bool processAlive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
@@ -230,10 +236,17 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
         QByteArray held;
         int error = 0;
         const int fd = disk::TakeHeldFile(path, held, error);
-        if (fd < 0 && error == EWOULDBLOCK) {  // an open lock on it: its copy is there
-            attempt.outcome = LockAttempt::HeldByCopy;
+        if (fd < 0 && error == EWOULDBLOCK) {
+            // An open lock on it: its copy is there, or another copy looking
+            // at it just now, as this one does, at another computer's lock.
+            attempt.outcome = otherComputer(owner) ? LockAttempt::OtherHost : LockAttempt::HeldByCopy;
             if (attempt.host.isEmpty())
                 attempt.host = hostName();
+            return attempt;
+        }
+        if (fd < 0 && error != ENOENT && error != EINVAL && error != ELOOP) {  // there, but it can't be read
+            attempt.outcome = LockAttempt::CantTakeOver;
+            attempt.what = QStringLiteral("can't be read (%1)").arg(systemErrorText(error));
             return attempt;
         }
         if (fd < 0)
@@ -251,12 +264,18 @@ LockAttempt TakeProjectLock(const QString& projectFolder)
             attempt.outcome = LockAttempt::HeldByCopy;
             return attempt;
         }
-        // No living copy holds it: it is this copy's from here on.
-        if (!disk::RewriteHeldFile(fd, path, content)) {
-            disk::CloseHeldFile(fd);
-            continue;
+        // No living copy holds it: it is this copy's from here on, a new file
+        // in its place (the old one may be read-only).
+        const int replaced = disk::ReplaceHeldFile(fd, path, content, error);
+        if (replaced < 0 && error == ESTALE)
+            continue;  // another copy took it over first: looked at again
+        if (replaced < 0) {
+            attempt.outcome = LockAttempt::CantTakeOver;
+            attempt.what = QStringLiteral("was left by a copy of the program that is gone, and can't be replaced (%1)")
+                               .arg(systemErrorText(error));
+            return attempt;
         }
-        attempt.taken(path, fd, content);
+        attempt.taken(path, replaced, content);
         return attempt;
     }
     attempt.outcome = LockAttempt::NoLock;
@@ -276,6 +295,19 @@ LockAttempt LockProjectFolder(const QString& projectFolder)
     return TakeProjectLock(projectFolder);
 }
 
+namespace {
+
+// The computer another copy holds the lock on, for messages: "on the
+// computer lab7"; one of this computer's name is told to be another.
+QString onComputer(const LockAttempt& attempt)
+{
+    if (attempt.host != hostName())
+        return QStringLiteral("on the computer %1").arg(attempt.host);
+    return QStringLiteral("on another computer also named %1").arg(attempt.host);
+}
+
+}  // namespace
+
 QString ReadOnlyMessage(const LockAttempt& attempt, const QString& projectName)
 {
     const QString readOnly = QStringLiteral("It is opened read-only: changes to it can't be saved here.");
@@ -287,12 +319,16 @@ QString ReadOnlyMessage(const LockAttempt& attempt, const QString& projectName)
                    .arg(attempt.host) +
                readOnly;
     case LockAttempt::OtherHost:
-        return QStringLiteral("The project %1 is locked by a copy of the program on the computer %2 (process %3): "
+        return QStringLiteral("The project %1 is locked by a copy of the program %2 (process %3): "
                               "its folder may be shared with that computer. %4 If no copy of the program there has "
                               "it open, remove the lock file %5 and open the project again.")
-            .arg(projectName, attempt.host)
+            .arg(projectName, onComputer(attempt))
             .arg(attempt.process)
             .arg(readOnly, attempt.path);
+    case LockAttempt::CantTakeOver:
+        return QStringLiteral("The project %1 can't be locked: its lock file %2 %3. %4 Remove %2 and open the project "
+                              "again.")
+            .arg(projectName, attempt.path, attempt.what, readOnly);
     case LockAttempt::Unusable:
         return QStringLiteral("The lock file %1 of the project %2 is %3, not a regular file: the project can't be "
                               "locked. %4 Remove %1 and open the project again.")
@@ -305,80 +341,13 @@ QString ReadOnlyReason(const LockAttempt& attempt)
 {
     switch (attempt.outcome) {
     case LockAttempt::OtherHost:
-        return QStringLiteral("a copy of the program on the computer %1 holds its lock (%2)")
-            .arg(attempt.host, attempt.path);
+        return QStringLiteral("a copy of the program %1 holds its lock (%2)").arg(onComputer(attempt), attempt.path);
+    case LockAttempt::CantTakeOver: return QStringLiteral("its lock file %1 %2").arg(attempt.path, attempt.what);
     case LockAttempt::Unusable:
         return QStringLiteral("its lock file %1 is %2, not a regular file").arg(attempt.path, attempt.what);
     default: return QString();
     }
 }
-
-// ---- The files on disk ----
-
-namespace {
-
-// What the file holds on disk now; size -1 when it can't be read.
-disk::Content contentOnDisk(const QString& path)
-{
-    try {
-        return disk::ContentOf(ReadWholeFile(path, FileKind::Task));
-    } catch (const VbError&) {
-        return {};
-    }
-}
-
-// The name of the first project, task or sub file that is no longer as this
-// copy last read or wrote it; empty when none is.
-QString firstChangedFile()
-{
-    const QHash<QString, AppState::FileContent>& seen = App().ProjectFilesSeen;
-    for (auto it = seen.begin(); it != seen.end(); ++it)
-        if (contentOnDisk(it.key()) != it.value())
-            return QFileInfo(it.key()).fileName();
-    return QString();
-}
-
-}  // namespace
-
-SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes)
-{
-    AppState& app = App();
-    const disk::Content mine = disk::ContentOf(bytes);
-    const auto it = app.ProjectFilesSeen.constFind(path);
-    if (it == app.ProjectFilesSeen.constEnd()) {
-        // A file this copy has not seen: the save makes it, or replaces what
-        // came there by another way (a module added under a name in use).
-        if (!disk::ReplaceFile(path, bytes))
-            return SaveEnd::Unchanged;
-        NoteSeen(path, mine);
-        return SaveEnd::Written;
-    }
-    // Not changed here: neither written nor asked about, whatever another
-    // copy has made of it since (a file that is gone is made again).
-    if (it.value() == mine && disk::EntryAt(path) == disk::Entry::File)
-        return SaveEnd::Unchanged;
-    disk::Content expected = it.value();
-    for (;;) {
-        disk::Content found;
-        switch (disk::ReplaceFileIf(path, bytes, expected, found)) {
-        case disk::Replaced::Written: NoteSeen(path, mine); return SaveEnd::Written;
-        case disk::Replaced::Same: NoteSeen(path, mine); return SaveEnd::Unchanged;
-        case disk::Replaced::Changed: break;
-        }
-        const int answer = app.Presenter->MsgBox(
-            QStringLiteral("The file %1 has changed on disk since it was opened or saved here, maybe by another copy "
-                           "of the program.\r\nReplace it with the version here? No keeps the file on disk as it is.")
-                .arg(path),
-            MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2);
-        if (answer != MsgResult::Yes)
-            return SaveEnd::Kept;
-        // Replaced only while it is what the user was asked about: a change
-        // made while the question was up is asked about again.
-        expected = found;
-    }
-}
-
-void NoteSeen(const QString& path, const disk::Content& content) { App().ProjectFilesSeen.insert(path, content); }
 
 // The lock is gone when its file was removed or replaced (by hand or by a
 // tool); another copy may then have opened the project as its own and saved
@@ -405,9 +374,9 @@ bool HoldLockForSave(const QString& projectFolder)
         return false;
     case LockAttempt::OtherHost:
         ShowMessage(QStringLiteral("The project %1 is not saved: its lock here went away, and a copy of the program "
-                                   "on the computer %2 holds it now (the folder may be shared with it). Saving would "
+                                   "%2 holds it now (the folder may be shared with it). Saving would "
                                    "replace that copy's work.")
-                        .arg(project, attempt.host),
+                        .arg(project, onComputer(attempt)),
                     MsgStyle::Exclamation);
         return false;
     case LockAttempt::Unusable:
@@ -416,10 +385,16 @@ bool HoldLockForSave(const QString& projectFolder)
                         .arg(project, attempt.path, attempt.what),
                     MsgStyle::Exclamation);
         return false;
+    case LockAttempt::CantTakeOver:
+        ShowMessage(QStringLiteral("The project %1 is not saved: its lock here went away, and the lock file %2 now "
+                                   "there %3. Remove %2 and save again.")
+                        .arg(project, attempt.path, attempt.what),
+                    MsgStyle::Exclamation);
+        return false;
     case LockAttempt::Taken:
     case LockAttempt::NoLock: break;
     }
-    const QString changed = firstChangedFile();
+    const QString changed = FirstFileChangedOnDisk();
     if (!changed.isEmpty()) {
         // The lock just taken goes again (it is this copy's own).
         ShowMessage(QStringLiteral("The project %1 is not saved: its lock here went away (the lock file was "

@@ -1,7 +1,6 @@
 #pragma once
-// The lock a copy of the program holds in the open project's folder, the
-// check a save makes that it still holds it, and what the saves know of the
-// project's files on disk.
+// The lock a copy of the program holds in the open project's folder, and the
+// check a save makes that it still holds it.
 #include "model/AppState.h"
 #include "model/TaskFile.h"
 
@@ -57,6 +56,7 @@ struct LockAttempt {
         HeldByCopy,  // a living copy of the program on this computer holds it (`process`, `host`)
         OtherHost,  // a copy on another computer (`host`) made it: the folder may be shared
         Unusable,   // what is at the lock's place is no regular file (`what`: "a FIFO")
+        CantTakeOver,  // it can't be read, or no living copy holds it but it can't be replaced (`what`: why)
     };
     Outcome outcome = NoLock;
     std::shared_ptr<ProjectFolderLock> lock;
@@ -66,7 +66,10 @@ struct LockAttempt {
     QString what;
 
     // The project can't be saved here while it has this lock.
-    bool readOnly() const { return outcome == HeldByCopy || outcome == OtherHost || outcome == Unusable; }
+    bool readOnly() const
+    {
+        return outcome == HeldByCopy || outcome == OtherHost || outcome == Unusable || outcome == CantTakeOver;
+    }
     // Taken: the lock file at `at`, held open as `fd`, holding `content`.
     void taken(const QString& at, int fd, const QByteArray& content);
 };
@@ -74,9 +77,11 @@ struct LockAttempt {
 // Takes the lock of a project's folder. A lock that no living copy on this
 // computer holds (its copy is gone; an empty file, left by a crash between
 // making and writing it; a file of garbage; one this copy left itself, in a
-// folder renamed by hand) is taken over; so is a lock file of this copy's
-// own held at another place. Only a lock that a living copy of the program
-// on this computer holds counts as held by another copy.
+// folder renamed by hand) is taken over, whatever its mode, by a new file in
+// its place: of copies that take it over at once, one does. So is a lock
+// file of this copy's own held at another place. Only a lock that a living
+// copy of the program on this computer holds counts as held by another copy;
+// a lock of another computer's id is that computer's, whatever its name.
 LockAttempt TakeProjectLock(const QString& projectFolder);
 
 // The lock of a project's folder for this copy of the program: the one it
@@ -99,16 +104,6 @@ QString ReadOnlyReason(const LockAttempt& attempt);
 // still holds the project's lock, or has taken it again; False after a
 // message saying why the project is not saved.
 bool HoldLockForSave(const QString& projectFolder);
-
-// Saves a project, task or sub file as this copy has it. A file whose bytes
-// this copy did not change since it read or wrote it is neither written nor
-// asked about. Otherwise the file on disk is looked at in the same step as it
-// is replaced: when it no longer holds what this copy read or wrote (another
-// copy's save), the user is asked, with the file named, whether to replace
-// it (the question's default keeps it). A failure goes to the caller.
-// NoteSeen records what a file holds as this copy has just read or written it.
-SaveEnd ReplaceAsSeen(const QString& path, const QByteArray& bytes);
-void NoteSeen(const QString& path, const disk::Content& content);
 
 // The computer's name that the locks are made and judged with, for tests
 // that play a change of it; empty: the system's.

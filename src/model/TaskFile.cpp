@@ -7,10 +7,10 @@
 #include "model/Messages.h"
 #include "model/NamedValues.h"
 #include "model/ProjectFile.h"
-#include "model/ProjectLock.h"
 #include "model/Records.h"
 #include "model/VbError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -329,8 +329,43 @@ void openForSave(RecordWriter& file, const QString& path)
     }
 }
 
-// Saves the module's file (model/ProjectLock.h, ReplaceAsSeen); a failure
-// is shown once, the file on disk as it was.
+// The module's records: its header, then its grid with the bodies.
+template <class Rules>
+void writeModule(RecordWriter& file, typename Rules::Module& module)
+{
+    file.number(Rules::startFlag(module)).number(module.mLoop).number(module.mNumber).text(module.mTitle);
+    file.endRecord();
+    writeCommands(file, module.Commands(), Rules::kind, 0);
+}
+
+// Reads the module's records from an open file: its header, then its grid.
+template <class Rules>
+void readModuleRecords(RecordReader& file, typename Rules::Module& module)
+{
+    Rules::readHeader(file, module);
+    readCommands(file, *module.Commands(), 0);
+}
+
+// The text this copy made of a module's file as it read it: what the file
+// held, read under the module's number then, written again. Reading and
+// writing are those of the module itself, so the text is the one this copy
+// made of it, however the file was written (model/FilesSeen.h).
+template <class Rules>
+QByteArray textMadeAtRead(const QByteArray& held, Integer number)
+{
+    typename Rules::Module module;
+    module.mNumber = number;
+    RecordReader file(held);
+    readModuleRecords<Rules>(file, module);
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    RecordWriter writer(&text);
+    writeModule<Rules>(writer, module);
+    return text.data();
+}
+
+// Saves the module's file (model/FilesSeen.h, SaveModuleFile); a failure is
+// shown once, the file on disk as it was.
 template <class Rules>
 SaveEnd saveModule(typename Rules::Module& module)
 {
@@ -344,12 +379,10 @@ SaveEnd saveModule(typename Rules::Module& module)
         {
             // The hourglass is gone by the time a question or a failure is shown.
             BusyPointer busy(*App().Notifier);
-            file.number(Rules::startFlag(module)).number(module.mLoop).number(module.mNumber).text(module.mTitle);
-            file.endRecord();
-            writeCommands(file, module.Commands(), Rules::kind, 0);
+            writeModule<Rules>(file, module);
             bytes = file.takeRecords();
         }
-        const SaveEnd end = ReplaceAsSeen(path, bytes);
+        const SaveEnd end = SaveModuleFile(path, bytes, textMadeAtRead<Rules>);
         // A module whose file was kept as another copy left it is still to be saved.
         module.Dirty = end == SaveEnd::Kept ? True : False;
         return end;
@@ -390,7 +423,7 @@ bool readModule(typename Rules::Module& module, Integer inList)
             BusyPointer busy(*app.Notifier);
             RecordReader file;
             openForReading<Rules>(file, path, module);
-            NoteSeen(path, file.content());
+            NoteFileRead(OpenProjectFiles(), path, file.content(), module.mNumber);
             try {
                 readCommands(file, *module.Commands(), 0);
             } catch (const VbError& e) {
@@ -412,15 +445,15 @@ bool readModule(typename Rules::Module& module, Integer inList)
 // The project's reading of a module's file: a failure goes to the caller,
 // described as readModule tells it.
 template <class Rules>
-void readModuleFile(typename Rules::Module& module, QHash<QString, disk::Content>& seen)
+void readModuleFile(typename Rules::Module& module, FilesSeen& seen)
 {
     QString reading;
     try {
         reading = Rules::path(module);
         RecordReader file;
-        openForReading<Rules>(file, reading, module);
-        seen.insert(reading, file.content());
-        readCommands(file, *module.Commands(), 0);
+        file.open(reading, Rules::file);
+        NoteFileRead(seen, reading, file.content(), module.mNumber);
+        readModuleRecords<Rules>(file, module);
     } catch (const VbError& e) {
         raiseError(e.number(), Rules::failure(e, module, reading));
     }
@@ -437,10 +470,10 @@ bool ReadSub(clsSub& sub, Integer flag) { return readModule<SubFileRules>(sub, f
 
 // The project's reading has looked at every task file of its folder for a
 // link out of the data folder already; the sub's reading refuses one.
-void ReadTaskFile(clsTask& task, QHash<QString, disk::Content>& seen) { readModuleFile<TaskFileRules>(task, seen); }
-void ReadSubFile(clsSub& sub, QHash<QString, disk::Content>& seen) { readModuleFile<SubFileRules>(sub, seen); }
+void ReadTaskFile(clsTask& task, FilesSeen& seen) { readModuleFile<TaskFileRules>(task, seen); }
+void ReadSubFile(clsSub& sub, FilesSeen& seen) { readModuleFile<SubFileRules>(sub, seen); }
 
-void ReadSubFiles(const Collection<SubPtr>& subs, QHash<QString, disk::Content>& seen)
+void ReadSubFiles(const Collection<SubPtr>& subs, FilesSeen& seen)
 {
     for (const auto& e : subs)
         readModuleFile<SubFileRules>(*e.item, seen);

@@ -7,15 +7,8 @@
 // followed by its body's records and its end marker ("EndIf", "EndWhile",
 // "EndLoop"); in an IF body "Else" stands between the columns.
 #include "model/Disk.h"
+#include "model/FilesSeen.h"
 #include "model/Module.h"
-
-#include <QHash>
-
-// How the save of one file of the project ended: written; left as it was
-// (it holds those bytes, or this copy did not change it); kept as it is on
-// disk, changed by another copy, where the user said so when asked; failed
-// (after a message).
-enum class SaveEnd { Written, Unchanged, Kept, Failed };
 
 class RecordWriter;
 class VbError;
@@ -25,11 +18,11 @@ class VbError;
 // that holds it up already, it stays up: model/BusyPointer.h).
 //
 // Save the module's file (a sub's makes the Subs folder when it is missing):
-// written only when this copy changed it, and one that changed on disk since
-// this copy read or wrote it replaced only when the user says so
-// (model/ProjectLock.h, ReplaceAsSeen). False after a message, the file on
-// disk as it was, or when the user kept the file. SaveTaskFile and
-// SaveSubFile tell how the save ended.
+// written only when this copy changed it, a new module's only where nothing
+// is, and one that changed on disk since this copy read or wrote it replaced
+// only when the user says so (model/FilesSeen.h, SaveModuleFile). False after
+// a message, the file on disk as it was, or when the user kept the file.
+// SaveTaskFile and SaveSubFile tell how the save ended.
 bool SaveTask(clsTask& task);
 bool SaveSub(clsSub& sub);
 SaveEnd SaveTaskFile(clsTask& task);
@@ -50,11 +43,12 @@ bool ReadSub(clsSub& sub, Integer flag);
 // Drive.tas"; for a sub as ReadSub tells it), and the module keeps what was
 // read before it. ReadTaskFile is the project's reading, which has checked
 // the project folder's task files for links out of the data folder itself.
-// What each file held goes into `seen`, by its path.
-void ReadTaskFile(clsTask& task, QHash<QString, disk::Content>& seen);
-void ReadSubFile(clsSub& sub, QHash<QString, disk::Content>& seen);
+// What each file held goes into `seen`, by its path, with the module's
+// number (model/FilesSeen.h).
+void ReadTaskFile(clsTask& task, FilesSeen& seen);
+void ReadSubFile(clsSub& sub, FilesSeen& seen);
 // ReadSubFile for each sub of the list in turn.
-void ReadSubFiles(const Collection<SubPtr>& subs, QHash<QString, disk::Content>& seen);
+void ReadSubFiles(const Collection<SubPtr>& subs, FilesSeen& seen);
 // The description of a failure in a file, with the file's name: "File not
 // found: Drive.tas", "Type mismatch in Robot.qmd".
 QString FileFailure(const VbError& e, const QString& fileName);

@@ -70,8 +70,26 @@ bool parseNumber(const QString& text, double& out)
     return ok;
 }
 
+std::optional<double> PlainWholeNumber(QStringView text)
+{
+    const bool negative = !text.isEmpty() && text[0] == QLatin1Char('-');
+    const qsizetype first = negative ? 1 : 0;
+    if (text.size() - first < 1 || text.size() - first > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (!isAsciiDigit(text[i]))
+            return std::nullopt;
+        value = value * 10 + (text[i].unicode() - '0');
+    }
+    return negative ? -double(value) : double(value);
+}
+
 double Val(const QString& text)
 {
+    // The common case, a number as the program writes it, without the copies below.
+    if (const std::optional<double> n = PlainWholeNumber(text))
+        return *n;
     QString t;
     t.reserve(text.size());
     for (QChar c : text)

@@ -4,7 +4,10 @@
 // rounding and overflow as failure 6, the leading-number reading of a text,
 // and the decimal text that files and the listing write.
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
+
+#include <optional>
 
 using Integer = qint16;
 using Long = qint32;
@@ -64,6 +67,10 @@ namespace vb {
 bool parseNumber(const QString& text, double& out);
 // Val: the number at the start of the text, blanks skipped; 0 when there is none.
 double Val(const QString& text);
+// A text that is nothing but a whole number, an optional minus and 1 to 15
+// digits (what a double holds exactly), read in place; nullopt for anything
+// else. Where it reads a number, Val reads the same.
+std::optional<double> PlainWholeNumber(QStringView text);
 // Int: the whole part, rounded down.
 double Int(double d);
 // Round half to even and check the range: failure 6 outside it.

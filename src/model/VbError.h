@@ -15,6 +15,7 @@ constexpr int TypeMismatch = 13;
 constexpr int InternalError = 51;
 constexpr int BadFileNameOrNumber = 52;
 constexpr int FileNotFound = 53;
+constexpr int FileAlreadyExists = 58;
 constexpr int InputPastEnd = 62;
 constexpr int DeviceUnavailable = 68;
 constexpr int PathFileAccess = 75;

@@ -183,14 +183,18 @@ frmMotorProp::frmMotorProp(int motorIndex, QWidget* parent) : QDialog(parent), L
 
     for (int i = 0; i < 3; ++i)
         connect(cmdOk[i], &QPushButton::clicked, this, [this, i] { cmdOk_Click(i); });
+    // A change the running motor's brick did not take puts the control back
+    // to the value the brick still has.
     connect(sldSpeed, &QSlider::valueChanged, this, [this](int v) {
-        lblSpeed->setText(QString::number(v));
         if (!mLoading)
             Logic.setSpeed(Integer(v));
+        ShowValue(sldSpeed, Logic.Speed);
+        lblSpeed->setText(QString::number(Logic.Speed));
     });
     connect(hscDir, &QScrollBar::valueChanged, this, [this](int v) {
         if (!mLoading)
             Logic.setDirection(v);
+        ShowValue(hscDir, int(Logic.Direction));
         ShowDirection();
     });
     connect(chkStartState, &QCheckBox::toggled, this, [this](bool on) {
@@ -222,6 +226,16 @@ void frmMotorProp::Form_Load()
     chkStartState->setText(Logic.StartCaption());
     txtPurpose->setText(Logic.Purpose);
     mLoading = false;
+}
+
+void frmMotorProp::ShowValue(QAbstractSlider* control, int value)
+{
+    if (control->value() == value)
+        return;
+    const bool loading = mLoading;
+    mLoading = true;
+    control->setValue(value);
+    mLoading = loading;
 }
 
 void frmMotorProp::ShowDirection()

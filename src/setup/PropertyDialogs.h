@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QAbstractSlider;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -76,5 +77,7 @@ protected:
 
 private:
     void ShowDirection();
+    // Sets the control without passing the value on to the logic.
+    void ShowValue(QAbstractSlider* control, int value);
     bool mLoading = false;
 };

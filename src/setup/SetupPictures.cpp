@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,7 +58,9 @@ QRect portRect(const QSize& b, int port, bool top)
     return QRect(x, y, pad, pad);
 }
 
-// The grey middle of the brick, which holds the display and the four keys.
+// The grey middle of the brick: the name plate at its top, the display with
+// the On-Off key left of it and a green light right of it, and the Run and
+// Stop keys in a row below the display. Nothing of one lies over another.
 QRectF brickMiddle(const QSize& size)
 {
     const QRectF body(1, 1, size.width() - 2, size.height() - 2);
@@ -65,21 +68,44 @@ QRectF brickMiddle(const QSize& size)
                   body.height() * 0.32);
 }
 
-// The keys' centres: 0 the red one on the left, 1 and 2 the grey ones below
-// the display, 3 the green one on the right; all of one radius.
-QPointF keyCentre(const QSize& size, int key)
+QRectF displayRect(const QSize& size)
 {
-    const QRectF middle = brickMiddle(size);
-    const qreal k = middle.height() * 0.22;
-    switch (key) {
-    case 0: return {middle.left() + k * 1.1, middle.center().y()};
-    case 1: return {middle.center().x() - k * 1.4, middle.bottom() - k * 0.9};
-    case 2: return {middle.center().x() + k * 1.4, middle.bottom() - k * 0.9};
-    default: return {middle.right() - k * 1.1, middle.center().y()};
-    }
+    const QRectF m = brickMiddle(size);
+    return QRectF(m.left() + m.width() * 0.30, m.top() + m.height() * 0.24, m.width() * 0.54, m.height() * 0.36);
 }
 
-qreal keyRadius(const QSize& size) { return brickMiddle(size).height() * 0.22 * 0.6; }
+// The height of a key: the room between the display and the middle's bottom.
+qreal keyHeight(const QSize& size)
+{
+    const QRectF m = brickMiddle(size);
+    return m.bottom() - displayRect(size).bottom() - 2 * m.height() * 0.05;
+}
+
+QRectF onOffRect(const QSize& size)
+{
+    const QRectF m = brickMiddle(size), d = displayRect(size);
+    const qreal gap = m.width() * 0.03, h = keyHeight(size);
+    return QRectF(m.left() + gap, d.center().y() - h / 2, d.left() - 2 * gap - m.left(), h);
+}
+
+QRectF rowKeyRect(const QSize& size, int key)
+{
+    const QRectF m = brickMiddle(size), d = displayRect(size);
+    const qreal half = d.width() / 2 - 2;
+    return QRectF(key == 0 ? d.left() : d.center().x() + 2, d.bottom() + m.height() * 0.05, half, keyHeight(size));
+}
+
+QPointF lightCentre(const QSize& size)
+{
+    const QRectF m = brickMiddle(size), d = displayRect(size);
+    return {(d.right() + m.right()) / 2, d.center().y()};
+}
+
+qreal lightRadius(const QSize& size)
+{
+    const QRectF m = brickMiddle(size), d = displayRect(size);
+    return std::min((m.right() - d.right()) * 0.3, d.height() * 0.3);
+}
 
 }  // namespace
 
@@ -88,25 +114,17 @@ QRect OutputPortRect(const QSize& brick, int port) { return portRect(brick, port
 
 QRect SlotDisplayRect(const QSize& b)
 {
-    return QRect(int(b.width() * 0.28), int(b.height() * 0.42), int(b.width() * 0.44), int(b.height() * 0.16));
+    return displayRect(b).toRect();
 }
 
 QRect BrickKeyRect(const QSize& b, int key)
 {
-    // Over one of the grey keys below the display, the two a few pixels apart.
-    const QPointF c = keyCentre(b, key == 0 ? 1 : 2);
-    const qreal r = keyRadius(b);
-    const qreal width = 2 * qAbs(c.x() - brickMiddle(b).center().x()) - 4;
-    return QRectF(c.x() - width / 2, c.y() - r - 1, width, 2 * r + 2).toAlignedRect();
+    return rowKeyRect(b, key).toRect();
 }
 
 QRect OnOffKeyRect(const QSize& b)
 {
-    // Over the red key, as wide as the room between the brick's edge and the display.
-    const QPointF c = keyCentre(b, 0);
-    const qreal r = keyRadius(b);
-    const qreal width = 2 * (c.x() - brickMiddle(b).left()) - 2;
-    return QRectF(c.x() - width / 2, c.y() - r - 1, width, 2 * r + 2).toAlignedRect();
+    return onOffRect(b).toRect();
 }
 
 QPixmap BrickPicture(const QSize& size)
@@ -134,18 +152,16 @@ QPixmap BrickPicture(const QSize& size)
     p.setFont(f);
     p.setPen(kDarkGrey);
     p.drawText(display.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Program"));
-    const QColor keys[] = {QColor(200, 30, 30), kDarkGrey, kDarkGrey, QColor(40, 140, 60)};
-    for (int i = 0; i < 4; ++i) {
-        p.setBrush(keys[i]);
-        p.drawEllipse(keyCentre(size, i), keyRadius(size), keyRadius(size));
-    }
+    // The green light; the window lays its keys in their places.
+    p.setBrush(QColor(40, 140, 60));
+    p.drawEllipse(lightCentre(size), lightRadius(size), lightRadius(size));
     // The name plate and the ports.
     f.setBold(true);
     f.setPixelSize(qMax(9, int(size.height() * 0.05)));
     p.setFont(f);
     p.setPen(Qt::black);
-    p.drawText(QRectF(middle.left(), middle.top() + 2, middle.width(), middle.height() * 0.3), Qt::AlignCenter,
-               QStringLiteral("RCX"));
+    p.drawText(QRectF(middle.left(), middle.top() + 1, middle.width(), display.top() - middle.top() - 1),
+               Qt::AlignCenter, QStringLiteral("RCX"));
     for (int i = 0; i < 3; ++i) {
         drawPad(p, SensorPortRect(size, i), QString::number(i + 1), true);
         drawPad(p, OutputPortRect(size, i), QString(QChar('A' + i)), false);

@@ -14,9 +14,10 @@ QRect SensorPortRect(const QSize& brick, int port);
 QRect OutputPortRect(const QSize& brick, int port);
 // The place of the program slot's display on the brick.
 QRect SlotDisplayRect(const QSize& brick);
-// The place of a key below the display: 0 the left one, 1 the right one.
+// The place of a key in the row below the display: 0 the left one (Run),
+// 1 the right one (Stop).
 QRect BrickKeyRect(const QSize& brick, int key);
-// The place of the red key on the left: On-Off.
+// The place of the red key left of the display: On-Off.
 QRect OnOffKeyRect(const QSize& brick);
 
 // Palette picture 1..5 (SetupPicture codes).

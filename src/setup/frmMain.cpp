@@ -80,6 +80,8 @@ frmMain::frmMain(QWidget* parent) : QDialog(parent)
     Tools.Chooser = [this](const QString& folder, const QString& name) { return ChooseFirmware(folder, name); };
     Panel.PollingChanged = [this] { ShowPollingState(); };
     connect(App().Config.get(), &Config::Changed, this, &frmMain::SettingChanged);
+    // The brick in use settled (the virtual one when no tower answers).
+    connect(App().Notifier.get(), &Notifier::BrickDescribed, this, [this] { ShowBrickKeys(); });
 }
 
 frmMain::~frmMain()
@@ -146,8 +148,6 @@ void frmMain::Form_Load()
 
     const bool rcxProject = a.ProjectType() == ProjectType::Rcx;
     txtProgNumber->setEnabled(rcxProject);
-    cmdRun->setEnabled(rcxProject);
-    cmdStop->setEnabled(rcxProject);
     ShowBrickKeys();
     for (int i = 1; i <= 4; ++i) {
         picBrick[i]->setEnabled(rcxProject);

@@ -2,8 +2,10 @@
 // the brick's picture.
 #include "setup/frmMain.h"
 
+#include "compiler/ModuleCompile.h"
 #include "link/PortSelector.h"
 #include "model/AppState.h"
+#include "model/Config.h"
 #include "model/Messages.h"
 #include "model/VbError.h"
 
@@ -14,10 +16,14 @@
 
 namespace {
 
-// True when the control's brick is the virtual one.
-bool virtualBrickInUse()
+// The brick the keys press: the virtual one, in use or chosen in the
+// Preferences (it is settled as the brick in use at the first key).
+bool virtualBrickChosen()
 {
-    IPortSelector* ports = App().Ports;
+    AppState& app = App();
+    if (app.Config && app.Config->Value(Setting::VirtualBrick))
+        return true;
+    IPortSelector* ports = app.Ports;
     if (!ports)
         return false;
     try {
@@ -25,6 +31,13 @@ bool virtualBrickInUse()
     } catch (const VbError&) {
         return false;
     }
+}
+
+// The virtual brick settled as the brick the program talks to; false (after
+// a message) where it can't be.
+bool reachVirtualBrick()
+{
+    return InitRCX(App()) && App().Ports && App().Ports->ComPortNo() == PortSelector::VirtualBrickPort;
 }
 
 }  // namespace
@@ -43,10 +56,17 @@ bool frmMain::txtProgNumber_KeyPress(QChar key)
 
 void frmMain::ShowBrickKeys()
 {
-    const bool shown = virtualBrickInUse();
-    cmdRun->setVisible(shown);
-    cmdStop->setVisible(shown);
-    cmdOnOff->setVisible(shown);
+    // Until the virtual brick is chosen its keys would press nothing: they
+    // show disabled. Run and Stop start and stop an RCX project's program.
+    const bool chosen = virtualBrickChosen();
+    const bool rcxProject = App().ProjectType() == ProjectType::Rcx;
+    cmdOnOff->setEnabled(chosen);
+    cmdRun->setEnabled(chosen && rcxProject);
+    cmdStop->setEnabled(chosen && rcxProject);
+    const QString choose = QStringLiteral(" (the virtual brick's key: choose the virtual brick in the Preferences)");
+    cmdOnOff->setToolTip(QStringLiteral("Switch the brick on or off") + (chosen ? QString() : choose));
+    cmdRun->setToolTip(QStringLiteral("Run the program in the slot") + (chosen ? QString() : choose));
+    cmdStop->setToolTip(QStringLiteral("Stop all tasks") + (chosen ? QString() : choose));
 }
 
 void frmMain::cmdOnOff_Click()
@@ -57,6 +77,8 @@ void frmMain::cmdOnOff_Click()
 
 void frmMain::cmdRun_Click()
 {
+    if (!reachVirtualBrick())
+        return;
     try {
         Integer slot = App().RcxSetup().ProgramNumber;
         PB().SelectPrgm(slot);
@@ -69,6 +91,8 @@ void frmMain::cmdRun_Click()
 
 void frmMain::cmdStop_Click()
 {
+    if (!reachVirtualBrick())
+        return;
     try {
         PB().StopAllTasks();
     } catch (const VbError& e) {

@@ -14,6 +14,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,19 +90,20 @@ void frmMain::BuildBrickColumn()
 
     cmdRun = new QPushButton(QStringLiteral("Run"), picRcx);
     cmdRun->setGeometry(BrickKeyRect(picRcx->size(), 0));
-    cmdRun->setToolTip(QStringLiteral("Run the program in the slot"));
     cmdStop = new QPushButton(QStringLiteral("Stop"), picRcx);
     cmdStop->setGeometry(BrickKeyRect(picRcx->size(), 1));
-    cmdStop->setToolTip(QStringLiteral("Stop all tasks"));
     cmdOnOff = new QPushButton(QStringLiteral("On-Off"), picRcx);
     cmdOnOff->setGeometry(OnOffKeyRect(picRcx->size()));
-    cmdOnOff->setToolTip(QStringLiteral("Switch the brick on or off"));
+    // The keys always show on the brick; they work once the virtual brick is
+    // chosen (ShowBrickKeys). Each caption fits its key.
     for (QPushButton* key : {cmdRun, cmdStop, cmdOnOff}) {
         QFont f = key->font();
-        f.setPixelSize(qMax(8, key->height() / 2));
+        int size = qMax(8, key->height() / 2);
+        f.setPixelSize(size);
+        while (size > 7 && QFontMetrics(f).horizontalAdvance(key->text()) > key->width() - 6)
+            f.setPixelSize(--size);
         key->setFont(f);
         key->setFocusPolicy(Qt::NoFocus);
-        key->setVisible(false);
     }
     connect(cmdRun, &QPushButton::clicked, this, &frmMain::cmdRun_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmMain::cmdStop_Click);

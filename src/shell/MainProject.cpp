@@ -42,7 +42,10 @@ bool mdiMain::MDIForm_Load()
     show();
     // A project that can't be opened (its message names the file) sends the
     // user back to the open/new dialog; only cancelling it ends the start.
+    // Behind the dialog the window shows no project: not the name of one
+    // that is not there (a new one cancelled at its first task), nor its explorer.
     while (!OpenProject()) {
+        UndoProjectChoice(ProjectChoiceBefore{});
         // A dialog closed but by its OK button cancels.
         const OpenChoice choice = App().Shell->ShowOpenDialog(OpenOffer::NewOrExisting, OpenObject::Project);
         if (choice.canceled) {
@@ -89,9 +92,9 @@ void mdiMain::CloseProjectWindows()
         w->Close();
 }
 
-bool mdiMain::SaveProject()
+bool mdiMain::SaveProject(SaveFor purpose)
 {
-    return Ops.SaveProject ? Ops.SaveProject() : false;
+    return Ops.SaveProject ? Ops.SaveProject(purpose) : false;
 }
 
 void mdiMain::KeyOpen()
@@ -102,7 +105,7 @@ void mdiMain::KeyOpen()
             a.Presenter->MsgBox(QStringLiteral("Save project"), MsgStyle::YesNoCancel | MsgStyle::Question);
         if (answer == MsgResult::Cancel)
             return;
-        if (answer == MsgResult::Yes && !SaveProject())
+        if (answer == MsgResult::Yes && !SaveProject(SaveFor::Closing))
             return;
     }
     const OpenChoice choice = a.Shell->ShowOpenDialog(OpenOffer::NewOrExisting, OpenObject::Project);
@@ -131,7 +134,7 @@ bool offerToSave(mdiMain& main)
         App().Presenter->MsgBox(QStringLiteral("Save project"), MsgStyle::YesNoCancel | MsgStyle::Question);
     if (answer == MsgResult::Cancel)
         return false;
-    return answer != MsgResult::Yes || main.SaveProject();
+    return answer != MsgResult::Yes || main.SaveProject(SaveFor::Closing);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ ShellOperations ShellOperations::Defaults()
 {
     ShellOperations ops;
     ops.OpenProject = [] { return ::OpenProject(); };
-    ops.SaveProject = [] { return ::SaveProject(); };
+    ops.SaveProject = [](SaveFor purpose) { return ::SaveProject(purpose); };
     ops.CompileProject = [] { return ::CompileProject(App()); };
     ops.DownloadCommand = [] {
         ::DownloadCommand(App(), [](const CompileResult& r) { OpenCommandWindow(r.ErrorWindow, r.ErrorCell); });

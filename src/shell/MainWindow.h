@@ -19,6 +19,7 @@
 // and its timers), MainDeskTops.cpp (editor windows, window list),
 // MainProject.cpp (start, open, save, the query before the program ends).
 #include "compiler/CompileContext.h"
+#include "model/ProjectFile.h"
 #include "model/Services.h"
 
 #include <QHash>
@@ -63,7 +64,7 @@ void UnloadAtProgramEnd(QWidget* window);
 // compiler. The defaults are the real operations; tests put their own in.
 struct ShellOperations {
     std::function<bool()> OpenProject;
-    std::function<bool()> SaveProject;
+    std::function<bool(SaveFor)> SaveProject;
     std::function<CompileResult()> CompileProject;
     std::function<void()> DownloadCommand;
     std::function<bool(Long)> AddTask;
@@ -123,7 +124,7 @@ public:
 
     // Project.
     bool OpenProject();
-    bool SaveProject();
+    bool SaveProject(SaveFor purpose = SaveFor::Keeping);
     void MDIForm_QueryUnload(bool& cancel);
     // The session's request before a log-out (QGuiApplication::commitDataRequest),
     // answered as closing the window asks: "Save project" where there are

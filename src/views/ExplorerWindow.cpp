@@ -58,13 +58,22 @@ void frmProjExp::AddNewModul(const QString& moduleName, Long moduleType)
     Present();
 }
 
-void frmProjExp::ShowInFront()
+void frmProjExp::ProjectRenamed(const QString& name)
+{
+    Explorer.Rename(name);
+    setWindowTitle(name);
+    if (mSub)
+        mSub->setWindowTitle(name);
+    Present();
+}
+
+void frmProjExp::ShowInFront(bool activate)
 {
     MainAreaResized();
     if (mSub) {
         mSub->show();
         mSub->raise();
-        if (QMdiArea* area = mSub->mdiArea())
+        if (QMdiArea* area = mSub->mdiArea(); area && activate)
             area->setActiveSubWindow(mSub);
     } else {
         show();

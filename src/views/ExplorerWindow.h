@@ -24,8 +24,11 @@ public:
     QAction* mnuRemove;
 
     void AddNewModul(const QString& moduleName, Long moduleType);
+    // The window and its project node name the project as it is named now.
+    void ProjectRenamed(const QString& name);
     void Present();
-    void ShowInFront();
+    // Shown over the other windows, and made the active one unless told not to.
+    void ShowInFront(bool activate = true);
     // Unloads from code (the user's close only hides).
     void Unload();
 

@@ -68,9 +68,31 @@ void addToExplorer(const clsModule& module, Long kind)
 
 void rebuildExplorer()
 {
-    if (frmProjExp* explorer = ExplorerWindow())
+    // The editor the user works in stays the active window: a project put
+    // back as it was (a new one cancelled at its first task) leaves it so.
+    mdiMain* main = mdiMain::Instance();
+    QPointer<QMdiSubWindow> active = main ? main->MdiArea()->activeSubWindow() : nullptr;
+    frmProjExp* explorer = ExplorerWindow();
+    if (explorer && active == explorer->SubWindow())
+        active = nullptr;
+    if (explorer)
         explorer->Unload();
-    ProjectExplorerWindow()->ShowInFront();
+    ProjectExplorerWindow()->ShowInFront(!active);
+    if (active && active->isVisible() && main->MdiArea()->activeSubWindow() != active)
+        main->MdiArea()->setActiveSubWindow(active);
+}
+
+// The explorer names the open project as it is named now; with no project
+// open (a start whose first project was not opened) there is none.
+void renameExplorer(const QString& name)
+{
+    frmProjExp* explorer = ExplorerWindow();
+    if (!explorer)
+        return;
+    if (name.isEmpty())
+        explorer->Unload();
+    else
+        explorer->ProjectRenamed(name);
 }
 
 }  // namespace
@@ -104,4 +126,5 @@ void ConnectViewWindows(mdiMain& main)
     Notifier* n = App().Notifier.get();
     QObject::connect(n, &Notifier::ModuleAdded, &main, guarded(addToExplorer));
     QObject::connect(n, &Notifier::ProjectReplaced, &main, guarded(rebuildExplorer));
+    QObject::connect(n, &Notifier::ProjectRenamed, &main, guarded(renameExplorer));
 }

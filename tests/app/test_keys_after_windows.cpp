@@ -392,7 +392,9 @@ TEST_F(KeysAfterWindows, ABlocksQuestionAfterARunComesOnceAndCancelKeepsEverythi
 // and, after an empty cell, a Wait; sub Beep holds a Sound.
 namespace {
 
-enum class Way { WindowList, TitleBar, Explorer, MapJump, BodyClosed, BoxClosed, AreaActivates, ProgramBack };
+enum class Way {
+    WindowList, TitleBar, Explorer, MapJump, BodyClosed, ModuleClosed, BoxClosed, AreaActivates, ProgramBack
+};
 
 const char* Name(Way w)
 {
@@ -402,6 +404,7 @@ const char* Name(Way w)
     case Way::Explorer: return "a double click in the explorer";
     case Way::MapJump: return "a jump from the map";
     case Way::BodyClosed: return "its LOOP's window closed by its close box";
+    case Way::ModuleClosed: return "a sub's window opened from the explorer closed by its close box";
     case Way::BoxClosed: return "a message box closed";
     case Way::AreaActivates: return "the area activating it";
     case Way::ProgramBack: return "the program active again";
@@ -603,6 +606,16 @@ protected:
             ClickCloseBox(body->SubWindow());
             break;
         }
+        case Way::ModuleClosed: {
+            ClickExplorerNode(QStringLiteral("Beep"), true);
+            auto* beep = dynamic_cast<frmDeskTop*>(sub->CommandWindow);
+            ASSERT_NE(beep, nullptr);
+            ASSERT_EQ(Active(), beep->SubWindow());
+            Click(picCommand(beep, 1));
+            ClickCloseBox(beep->SubWindow());
+            ASSERT_EQ(sub->CommandWindow, nullptr);
+            break;
+        }
         case Way::BoxClosed:
             ClickToolbar("COMPILE");
             ASSERT_EQ(answers.shown, QStringList{"Missing parameter"});
@@ -687,8 +700,8 @@ GridState Expected(const GridKey& k, int pageRows, const QString& title)
 
 TEST_F(KeysAfterActivation, EachGridKeyActsOnceOnTheGridHoweverTheWindowBecameActive)
 {
-    const Way ways[] = {Way::WindowList, Way::TitleBar, Way::Explorer, Way::MapJump,
-                        Way::BodyClosed, Way::BoxClosed, Way::AreaActivates, Way::ProgramBack};
+    const Way ways[] = {Way::WindowList,   Way::TitleBar,  Way::Explorer,      Way::MapJump,    Way::BodyClosed,
+                        Way::ModuleClosed, Way::BoxClosed, Way::AreaActivates, Way::ProgramBack};
     TearDown();
     for (Way way : ways) {
         for (const GridKey& k : kGridKeys) {
@@ -862,4 +875,73 @@ TEST_F(KeysAfterActivation, AClickIntoTheDescriptionOfAnotherWindowEditsIt)
     Key(Qt::Key_Delete);
     EXPECT_EQ(task->mTitle, QStringLiteral("o"));
     EXPECT_EQ(f->CursorPos(), QStringLiteral("0001"));
+}
+
+// An editor closed by its close box hands the keys to the editor the user
+// worked in as it opened (the explorer was active in between), else, where
+// that one has gone, to the topmost editor; never to the explorer. That
+// editor's cursor shows where it was, and the first Down moves it on.
+TEST_F(KeysAfterActivation, AnEditorClosedByItsCloseBoxHandsTheKeysToTheEditorItWasOpenedFrom)
+{
+    enum class Road { FromMain, OpenerBehindAnother, OpenerGone };
+    struct Case {
+        Road road;
+        const char* name;
+    } cases[] = {
+        {Road::FromMain, "Beep opened from Main"},
+        {Road::OpenerBehindAnother, "Beep opened from Main, Horn opened from Beep and left behind it"},
+        {Road::OpenerGone, "Beep opened from Main's LOOP window, which was closed since"},
+    };
+    auto windowOf = [](const CommandOwner* owner) { return dynamic_cast<frmDeskTop*>(owner->CommandWindow); };
+    TearDown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto horn = Module<clsSub>("Horn", ModuleKind::Sub);
+        Put(*horn, Command("G_SOUND", 1, 1, "Sound"));
+        // A double click in the explorer, and a click on the window's Sound.
+        auto open = [&](const char* name, const CommandOwner* owner) {
+            ClickExplorerNode(QString::fromLatin1(name), true);
+            frmDeskTop* w = windowOf(owner);
+            if (w)
+                Click(picCommand(w, 1));
+            return w;
+        };
+        frmDeskTop* beep = nullptr;
+        if (c.road == Road::OpenerGone) {
+            Click(picCommand(f, 1));
+            Key(Qt::Key_J, Qt::ControlModifier);
+            frmDeskTop* body = windowOf(task->Commands()->Item(QStringLiteral("0001")).get());
+            ASSERT_NE(body, nullptr);
+            beep = open("Beep", sub.get());
+            ASSERT_NE(beep, nullptr);
+            ClickTitleBar(body->SubWindow());
+            ClickCloseBox(body->SubWindow());
+            ASSERT_EQ(Active(), f->SubWindow());
+            Click(picCommand(f, 2));
+            ClickTitleBar(beep->SubWindow());
+        } else {
+            Click(picCommand(f, 2));
+            beep = open("Beep", sub.get());
+            if (c.road == Road::OpenerBehindAnother) {
+                ASSERT_NE(open("Horn", horn.get()), nullptr);
+                ASSERT_NE(beep, nullptr);
+                ClickTitleBar(beep->SubWindow());
+            }
+        }
+        ASSERT_NE(beep, nullptr);
+        ASSERT_EQ(Active(), beep->SubWindow());
+        ClickCloseBox(beep->SubWindow());
+        ASSERT_EQ(sub->CommandWindow, nullptr);
+        EXPECT_EQ(Active(), f->SubWindow());
+        EXPECT_EQ(QApplication::focusWidget(), picDeskTop(f));
+        // The Sound at the cursor is chosen again, as the window shows it.
+        EXPECT_EQ(f->CursorPos(), QStringLiteral("0002"));
+        EXPECT_TRUE(task->Commands()->Item(QStringLiteral("0002"))->PicSelected);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(f->CursorPos(), QStringLiteral("0003"));
+        EXPECT_TRUE(f->Document().CursorVisible);
+        TearDown();
+    }
+    SetUp();
 }

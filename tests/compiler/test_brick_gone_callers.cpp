@@ -1,13 +1,16 @@
 // The brick gone (the virtual brick switched off, a tower's brick out of
 // range) under each caller of the operations that answer True or False: the
-// run asks Retry or Cancel (Retry with the brick back carries on, Cancel
-// ends the run), the run's preparation and an RCX project's transmission go
-// on without looking, a Joystick & Keyboard transmission asks as the run does.
+// run asks Retry or Cancel (Retry with the brick back carries on and sends
+// again what the brick missed, Cancel ends the run), the run's preparation
+// goes on without looking, an RCX project's transmission stops at the first
+// command not taken, a Joystick & Keyboard transmission asks as the run does.
 #include "ImmediateFixture.h"
 #include "support/Failures.h"
 #include "support/GoneBrick.h"
 
 #include "compiler/Transmit.h"
+#include "link/protocol/RcxBrick.h"
+#include "link/protocol/RcxPacket.h"
 
 namespace {
 
@@ -133,6 +136,43 @@ TEST_F(BrickGoneCallers, TheRunAsksRetryOrCancelForEveryOperation)
     }
 }
 
+// The brick out of range for a second of the tower's clock just as the run
+// sends On: every try of the On goes unanswered, the user answers Retry, and
+// the record still says off, so a later pass sends the On again and the
+// brick, back by then, takes it; then nothing more is sent.
+TEST_F(BrickGoneCallers, AnOnLostInAShortOutageIsSentAgainOnceTheBrickIsBack)
+{
+    start(Place::TowerBrick);
+    Cmd::place(*addTask("Main", 1)->Commands(), 0, {Cmd("M_ON").motors("0")});
+    auto ons = [this] {
+        int n = 0;
+        for (std::uint8_t op : b.responder.opcodes())
+            n += rcx::baseOp(op) == rcx::Op::OutputMode;
+        return n;
+    };
+    auto motorA = [this] { return b.brick([](vbrick::SoftRcx& s) { return s.output(0).mode; }); };
+    const std::uint8_t before = motorA();
+    b.responder.setSilentUntil(b.time.now + 1000);
+    asking.answers = {MsgResult::Retry};
+    PcRun run(App(), seams);
+    EXPECT_EQ(run.tmrJoy_Timer(), PcRun::Tick::Passed);
+    EXPECT_EQ(asking.texts(), QStringList{kNotResponding});
+    EXPECT_EQ(aux("Motor state A"), 64) << "the brick did not take it";
+    EXPECT_EQ(motorA(), before);
+    EXPECT_GT(b.time.now, 0);
+    const int lost = ons();
+
+    EXPECT_EQ(run.tmrJoy_Timer(), PcRun::Tick::Passed);
+    EXPECT_EQ(asking.texts(), QStringList{kNotResponding}) << "no second question";
+    EXPECT_GT(ons(), lost) << "the On went again";
+    EXPECT_EQ(motorA(), rcx::OutFlag::On);
+    EXPECT_EQ(aux("Motor state A"), 128);
+
+    const int taken = ons();
+    EXPECT_EQ(run.tmrJoy_Timer(), PcRun::Tick::Passed);
+    EXPECT_EQ(ons(), taken) << "the motor is on: nothing more to send";
+}
+
 // The brick gone between its answer to the run key and the preparation: the
 // preparation goes on, sends what it sends and leaves the records of the
 // motors it could not read as they were.
@@ -196,9 +236,10 @@ protected:
 
 }  // namespace
 
-// An RCX project's transmission does not look at what the brick answers: the
-// brick switched off by the first command, the others go on to the end.
-TEST_F(BrickGoneTransmit, AnRcxTransmissionGoesOnToItsEnd)
+// An RCX project's transmission stops at the first command the brick does
+// not take: the brick switched off by the first command, the second is not
+// taken and nothing after it is sent or reported as sent.
+TEST_F(BrickGoneTransmit, AnRcxTransmissionStopsAtTheFirstCommandNotTaken)
 {
     for (Place place : GoneBrick::kPlaces) {
         SCOPED_TRACE(placeName(place));
@@ -212,8 +253,10 @@ TEST_F(BrickGoneTransmit, AnRcxTransmissionGoesOnToItsEnd)
             c.c->PicSelected = True;
         Cmd::place(selection, 0, commands);
         TransmitCommands(App(), selection, seams);
-        EXPECT_EQ(asking.texts(), QStringList{"End of transmission"});
-        EXPECT_EQ(asking.shown.value(0).style, MsgStyle::Information);
+        EXPECT_EQ(asking.texts(), QStringList{"No communication with the RCX"});
+        EXPECT_EQ(asking.shown.value(0).style, MsgStyle::Exclamation);
+        EXPECT_EQ(yields, 2) << "the power-off and the command after it, nothing more";
+        EXPECT_EQ(windows.pointers.value(windows.pointers.size() - 1), 0);
     }
 }
 
@@ -223,7 +266,7 @@ namespace {
 class OffHookControl : public RecordingControl {
 public:
     std::function<void()> onOff;
-    bool Off(const QString& motors) override
+    BrickAnswer Off(const QString& motors) override
     {
         const bool answer = RecordingControl::Off(motors);
         if (onOff)

@@ -169,6 +169,11 @@ TEST_F(CompilerTest, ValidateParamRanges)
         {"99999", "", 0, true},
         {"12a", "", 0, false},
         {"--1", "", 0, false},
+        // Past the digits a double holds exactly the text is read the long way.
+        {"0000000000000007", "M_SETPWR", 0, true},
+        {" -0000000000000008", "M_SETPWR", 0, false},
+        {"123456789012345678901", "", 0, true},
+        {"12345678901234567890x", "", 0, false},
     };
     for (const ValidateCase& c : cases) {
         App().SetProjectType(ProjectTypeOfNumber(Integer(c.projectType)));
@@ -177,6 +182,9 @@ TEST_F(CompilerTest, ValidateParamRanges)
     }
     EXPECT_FALSE(ValidateParam(App(), Variant(), QStringLiteral("L_IF")));
     EXPECT_TRUE(ValidateParam(App(), Variant(5), QStringLiteral("M_SETPWR")));
+    EXPECT_TRUE(ValidateParam(App(), Variant(7.0), QStringLiteral("M_SETPWR")));
+    EXPECT_FALSE(ValidateParam(App(), Variant(2.5), QStringLiteral("M_SETPWR")));
+    EXPECT_FALSE(ValidateParam(App(), Variant(-1e300), QStringLiteral("")));  // written with an exponent
 }
 
 TEST_F(CompilerTest, ResolveValueOfNamesNumbersAndNothing)
@@ -584,7 +592,7 @@ TEST_F(BoundsTest, OperandsReadFromAFileAreCheckedAsTheFramesCheckThem)
                    recordOf(c.command));
         file.close();
         task->Commands()->Clear();
-        QHash<QString, disk::Content> seen;
+        FilesSeen seen;
         ASSERT_NO_THROW(ReadTaskFile(*task, seen));
         ASSERT_EQ(task->Commands()->Count(), 2);
         const CompileResult r = CompileProject(App());

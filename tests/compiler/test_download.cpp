@@ -1151,8 +1151,8 @@ TEST_F(DownloadTest, AfterASubLeftOpenTheBrickTakesOperationsAtOnce)
     EXPECT_EQ(presenter.texts(), (QStringList{"Error: Invalid procedure call or argument in DLCommands"}));
     EXPECT_EQ(storedModules(control.virtualBrick(), 0), (QList<Long>{0, 1, 2}));
 
-    PB().Off(QStringLiteral("0"));
-    PB().On(QStringLiteral("0"));
+    (void)PB().Off(QStringLiteral("0"));
+    (void)PB().On(QStringLiteral("0"));
     EXPECT_EQ(control.virtualBrick().output(0).mode, rcx::OutFlag::On);
     Integer a = 0;
     EXPECT_EQ(PB().Poll(OperandSource::MotorStatus, a) & 0xC0, rcx::OutFlag::On);
@@ -1478,23 +1478,23 @@ TEST_F(PtyDownload, BrickWorkWhileTheProgramGoesIsRefusedAndSendsNothing)
         const char* name;
         std::function<void()> work;
     } intruders[] = {
-        {"alive", [] { PB().PBAlive(); }},
+        {"alive", [] { (void)PB().PBAlive(); }},
         {"poll",
          [] {
              Integer n = 0;
              PB().Poll(0, n);
          }},
         {"battery", [] { PB().PBBattery(); }},
-        {"motor", [] { PB().On("0"); }},
+        {"motor", [] { (void)PB().On("0"); }},
         {"variable", [] { PB().SetVar(3, 2, 1); }},
         {"datalog", [] { PB().GetDatalog(0, 3); }},
-        {"firmware", [] { PB().DownloadFirmware(QStringLiteral("firm.lgo")); }},
+        {"firmware", [] { (void)PB().DownloadFirmware(QStringLiteral("firm.lgo")); }},
         {"slot",
          [] {
              Integer slot = 2;
              PB().SelectPrgm(slot);
          }},
-        {"tower check", [] { Ports().TowerCheck3(); }},
+        {"tower check", [] { (void)Ports().TowerCheck3(); }},
         {"port", [] { Ports().setComPortNo(PortSelector::VirtualBrickPort); }},
     };
     QStringList refused;
@@ -1558,7 +1558,7 @@ TEST_F(PtyDownload, AProgramDownloadDuringAFirmwareDownloadIsRefused)
     EXPECT_EQ(preview.log, shown);
     EXPECT_FALSE(DownLoad(App()));
     EXPECT_EQ(presenter.texts().last(), QStringLiteral("The RCX is busy: firmware download"));
-    EXPECT_EQ(failureNumber([&] { PB().DownloadFirmware(path); }), BrickBusyError);
+    EXPECT_EQ(failureNumber([&] { (void)PB().DownloadFirmware(path); }), BrickBusyError);
     EXPECT_EQ(responder.opcodes().size(), before);
 
     for (int i = 0; i < 1000 && !BrickBusyWith(App()).isEmpty(); ++i)

@@ -152,6 +152,61 @@ TEST_F(TransmitTest, AFailureStopsTheTransmission)
     EXPECT_EQ(windows.pointers.last(), 0);
 }
 
+// The first command the brick does not take ends the transmission there:
+// the words for a brick that does not answer, nothing sent after it, no
+// "End of transmission".
+TEST_F(TransmitTest, ACommandTheBrickDoesNotTakeEndsTheTransmission)
+{
+    const struct {
+        const char* operation;
+        Cmd command;
+    } cases[] = {
+        {"On", Cmd("M_ON").motors("0")},
+        {"Off", Cmd("M_OFF").op(1).motors("0")},
+        {"Float", Cmd("M_OFF").op(0).motors("2")},
+        {"SetFwd", Cmd("M_FWD").motors("0")},
+        {"SetRwd", Cmd("M_RWD").motors("02")},
+        {"AlterDir", Cmd("M_ALTDIR").motors("2")},
+        {"SetPower", Cmd("M_SETPWR").motors("0").p2(2, 3)},
+        {"PlaySystemSound", Cmd("G_SOUND").speed("Beep")},
+        {"PlayTone", Cmd("G_SOUND").speed(440).p1(2, 10).time(5)},
+        {"PBTxPower", Cmd("G_TXPOWER").p1(210, "Long")},
+        {"SelectDisplay", Cmd("G_DISPLAY").p1(130, "Display sensor 2")},
+        {"PBTurnOff", Cmd("G_PBOFF")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        grid.Clear();
+        pb.clearCalls();
+        presenter.shown.clear();
+        windows.pointers.clear();
+        Cmd::place(grid, 0,
+                   {selected(Cmd("L_STOP").p1(2, "Stop program")), selected(c.command),
+                    selected(Cmd("L_STOP").p1(2, "Stop program"))});
+        pb.setDefaultResult(QString::fromLatin1(c.operation), false);
+        transmit();
+        pb.setDefaultResult(QString::fromLatin1(c.operation), true);
+        EXPECT_EQ(presenter.texts(), QStringList{"No communication with the RCX"});
+        EXPECT_EQ(presenter.shown.value(0).style, MsgStyle::Exclamation);
+        EXPECT_EQ(pb.count("StopAllTasks"), 1) << "the command before it went, the one after it not";
+        EXPECT_EQ(pb.count(QString::fromLatin1(c.operation)), 1);
+        EXPECT_EQ(windows.pointers.value(windows.pointers.size() - 1, -1), 0);
+    }
+}
+
+// Every On of the selection unanswered: the first is sent once and the
+// transmission ends there.
+TEST_F(TransmitTest, EveryOnUnansweredSendsOneOn)
+{
+    Cmd::place(
+        grid, 0,
+        {selected(Cmd("M_ON").motors("0")), selected(Cmd("M_ON").motors("2")), selected(Cmd("M_ON").motors("02"))});
+    pb.setDefaultResult("On", false);
+    transmit();
+    EXPECT_EQ(pb.calls(), (QStringList{"PBAlive()", "On(\"0\")"}));
+    EXPECT_EQ(presenter.texts(), QStringList{"No communication with the RCX"});
+}
+
 // In a Joystick & Keyboard project the PC carries the selection out.
 class TransmitJoystickTest : public ImmediateTest {
 protected:

@@ -33,9 +33,9 @@ public:
     void setEventSink(IPhantomEvents* sink) override { VirtualBrick::setEventSink(sink); }
     Long ComPortNo() override { return port; }
     void setComPortNo(Long p) override { port = p; }
-    bool TowerCheck1() override { return port == PortSelector::VirtualBrickPort && VirtualBrick::TowerCheck1(); }
-    bool TowerCheck2() override { return port == PortSelector::VirtualBrickPort && VirtualBrick::TowerCheck2(); }
-    bool TowerCheck3() override { return port == PortSelector::VirtualBrickPort && VirtualBrick::TowerCheck3(); }
+    BrickAnswer TowerCheck1() override { return port == PortSelector::VirtualBrickPort && VirtualBrick::TowerCheck1(); }
+    BrickAnswer TowerCheck2() override { return port == PortSelector::VirtualBrickPort && VirtualBrick::TowerCheck2(); }
+    BrickAnswer TowerCheck3() override { return port == PortSelector::VirtualBrickPort && VirtualBrick::TowerCheck3(); }
     IBrickDevice& device() override { return *this; }
     Long port = PortSelector::VirtualBrickPort;
 
@@ -44,7 +44,7 @@ public:
     // to run up to it).
     void fill(const QVector<DatalogEntry>& entries)
     {
-        SetDatalog(Integer(entries.size()));
+        (void)SetDatalog(Integer(entries.size()));
         for (const DatalogEntry& e : entries) {
             switch (e.source) {
             case 0: brick().setVariable(e.number, e.value); break;

@@ -171,7 +171,7 @@ TEST_F(DatalogFetch, RangeMustLieInsideTheDatalog)
 
 TEST_F(DatalogFetch, EmptyDatalogLeavesTheRecords)
 {
-    brick.SetDatalog(40);
+    (void)brick.SetDatalog(40);
     records = {{1, "kept", 0, 1}};
     EXPECT_EQ(FetchDatalog(brick, 1, 0, records, progress).outcome, UploadOutcome::Empty);
     EXPECT_EQ(records.size(), 1);

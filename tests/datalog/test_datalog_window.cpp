@@ -187,7 +187,7 @@ TEST_F(DatalogWindow, EmptyDatalogSaysSoAndClearsThePanels)
 {
     fillBlocks(2);
     upload();
-    brick.SetDatalog(10);
+    (void)brick.SetDatalog(10);
     upload();
     EXPECT_EQ(listLines(), QStringList{"Datalog is empty!"});
     for (int i = 1; i <= 3; ++i)

@@ -10,7 +10,7 @@
 #include "../model/test_files_support.h"
 
 #include "datalog/core/DatalogFile.h"
-#include "link/QSettingsStore.h"
+#include "link/IniSettingsStore.h"
 #include "model/Disk.h"
 #include "model/Messages.h"
 #include "model/FirmwareImage.h"
@@ -232,16 +232,16 @@ std::vector<Door> doors()
         {"settings file", [](const Row& r) { return r.data + "/config/Quillomat.conf"; }, false,
          [](Row& r) { QDir().mkpath(r.data + "/config"); },
          [](Row& r) {
-             QSettingsStore store(r.data + "/config/Quillomat.conf",
-                                  [&r](const QString& t) { r.presenter.MsgBox(t, MsgStyle::Exclamation); });
+             IniSettingsStore store(r.data + "/config/Quillomat.conf",
+                                    [&r](const QString& t) { r.presenter.MsgBox(t, MsgStyle::Exclamation); });
              store.SaveSetting(QStringLiteral("Prefs"), QStringLiteral("Pace"), QStringLiteral("3"));
              return !store.refusal().isEmpty();
          }},
         {"settings lock file", [](const Row& r) { return r.data + "/config/Quillomat.conf.lock"; }, false,
          [](Row& r) { QDir().mkpath(r.data + "/config"); },
          [](Row& r) {
-             QSettingsStore store(r.data + "/config/Quillomat.conf",
-                                  [&r](const QString& t) { r.presenter.MsgBox(t, MsgStyle::Exclamation); });
+             IniSettingsStore store(r.data + "/config/Quillomat.conf",
+                                    [&r](const QString& t) { r.presenter.MsgBox(t, MsgStyle::Exclamation); });
              store.SaveSetting(QStringLiteral("Prefs"), QStringLiteral("Pace"), QStringLiteral("3"));
              return !store.refusal().isEmpty();
          }},

@@ -62,7 +62,8 @@ protected:
     }
 
     // Where the left edge of the desk's column (0 or 1) stands in the window.
-    int ColumnX(int column) const { return picDeskTop(f)->x() + PixX(Margin + column * W); }
+    int ColumnX(int column) const { return ColumnXOf(f, column); }
+    static int ColumnXOf(const frmDeskTop* w, int column) { return picDeskTop(w)->x() + PixX(Margin + column * W); }
 
     // Clicks the window where the middle of the cell (column, row) shows
     // when the desk stands at its left edge, on whatever lies there.
@@ -80,15 +81,31 @@ protected:
     frmDeskTop* f = nullptr;
 };
 
-// Pixels of the rectangle that are not of the colour, a few of them listed;
-// "" when there are none.
+// The rectangle of the widget's pixels (as its geometry counts them) in the
+// image grabbed from it, whose device pixels may be more: at scale 2 each
+// pixel is four.
+QRect DeviceRect(const QImage& image, const QRect& rect)
+{
+    const qreal dpr = image.devicePixelRatio();
+    return QRect(QPoint(qRound(rect.left() * dpr), qRound(rect.top() * dpr)),
+                 QPoint(qRound((rect.right() + 1) * dpr) - 1, qRound((rect.bottom() + 1) * dpr) - 1));
+}
+
+// The colour the image shows at a pixel of the widget it was grabbed from.
+QColor ColorAt(const QImage& image, const QPoint& at)
+{
+    return image.pixelColor(DeviceRect(image, QRect(at, QSize(1, 1))).center());
+}
+
+// Pixels of the widget's rectangle that are not of the colour in the image
+// grabbed from it, a few of them listed; "" when there are none.
 std::string OtherPixels(const QImage& image, const QRect& rect, const QColor& color)
 {
     if (!rect.isValid())
         return {};
     QString found;
     int count = 0;
-    const QRect r = rect.intersected(image.rect());
+    const QRect r = DeviceRect(image, rect).intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
             if (image.pixelColor(x, y) != color && ++count <= 3)
@@ -126,7 +143,7 @@ TEST_F(DeskScrollTest, TheDeskIsPaintedWholeWithTheWindowsBackgroundBeyondIt)
             const int row = int(v / H) + 3;
             const QPoint cell(ColumnX(1) + PixX(W / 2), picDeskTop(f)->y() + PixY((row + 0.5) * H));
             if (cell.x() < VScroll1(f)->x()) {
-                EXPECT_EQ(shot.pixelColor(cell), surface) << at;
+                EXPECT_EQ(ColorAt(shot, cell), surface) << at;
             }
         }
     }
@@ -241,15 +258,16 @@ QRect BarPart(QScrollBar* bar, QStyle::SubControl part)
 }
 
 // A frame opened with Enter shifts the desk to show it whole, and the
-// sideways bar tells where the desk stands: its value is the shift, its thumb
-// drawn at the start or the end of the groove as the desk stands at the start
-// or the end of the places the bar reaches. While the frame is open the bar
-// reaches only places that show the frame whole (a frame wider than the view:
-// only places on it), so no drag of the thumb and no click beside it cuts the
-// frame off; Esc brings the desk and the thumb back to the left edge. Each
-// column, in a task's window new and narrow and in an IF's window as it opens
-// on a screen of 1024 x 700.
-TEST_F(DeskScrollTest, WithAFrameOpenTheThumbShowsWhereTheDeskIsAndNoPlaceCutsTheFrame)
+// sideways bar tells the truth about it: its value is the shift, its thumb is
+// drawn at the end of the groove and leaves room before it, so that the
+// first column stays in reach. Dragging the thumb to the start shows the first
+// column with the frame still open; to the end, the frame whole again. Under
+// a frame open past the grid the desk's surface reaches as far as the frame:
+// no band of the window's background shows beside the desk. Esc brings the
+// desk and the thumb back to the left edge. Each column, in a task's window as
+// it opens in the main window at 1280 x 800 and narrow, and in an IF's window
+// as it opens at 1024 x 700; the suite runs again at twice the scale.
+TEST_F(DeskScrollTest, WithAFrameOpenTheBarTellsTheTruthAndTheFirstColumnStaysInReach)
 {
     auto block = Command(QStringLiteral("L_IF"), 0, 3, 3, QStringLiteral("IF"));
     block->Commands = std::make_shared<CommandCollection>();
@@ -267,6 +285,8 @@ TEST_F(DeskScrollTest, WithAFrameOpenTheThumbShowsWhereTheDeskIsAndNoPlaceCutsTh
         {Window::TaskNarrow, 0, "narrow window, column 1"}, {Window::TaskNarrow, 1, "narrow window, column 2"},
         {Window::IfBody, 0, "IF window, column 1"},         {Window::IfBody, 1, "IF window, column 2"},
     };
+    const QColor background = f->palette().color(QPalette::Window);
+    const QColor surface = picDeskTop(f)->palette().color(QPalette::Base);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frmDeskTop* w = f;
@@ -277,6 +297,9 @@ TEST_F(DeskScrollTest, WithAFrameOpenTheThumbShowsWhereTheDeskIsAndNoPlaceCutsTh
             w = OpenBody(ModuleKind::IfBody, block.get(), QStringLiteral("Main"), QStringLiteral("x"));
             ASSERT_NE(w, nullptr);
         } else {
+            // The main window's area on a screen of 1280 x 800.
+            area->resize(1020, 677);
+            Flush();
             SizeTo(c.window == Window::TaskNew ? Size::New : Size::Narrow);
         }
         area->activateWindow();
@@ -288,20 +311,33 @@ TEST_F(DeskScrollTest, WithAFrameOpenTheThumbShowsWhereTheDeskIsAndNoPlaceCutsTh
             QTest::keyClick(QApplication::focusWidget()->window()->windowHandle(), k);
             Flush();
         };
-        // The desk stands where the bar says, and the frame shows whole where
-        // it fits, else from edge to edge of the view.
-        auto deskAndFrame = [&](const char* at) {
+        const int view = VScroll1(w)->x();  // the desk shows left of the vertical bar
+        auto frameLeft = [&] { return FraMotor(w)->mapTo(w, QPoint(0, 0)).x(); };
+        auto frameRight = [&] { return frameLeft() + FraMotor(w)->width(); };
+        // The desk stands where the bar says.
+        auto deskFollowsBar = [&](const char* at) {
             EXPECT_NEAR(-picDeskTop(w)->x(), PixX(bar->value()), 1) << at;
             EXPECT_EQ(bar->sliderPosition(), bar->value()) << at;
-            const int left = FraMotor(w)->mapTo(w, QPoint(0, 0)).x(), right = left + FraMotor(w)->width();
-            const int view = VScroll1(w)->x();
+        };
+        // The frame shows whole where it fits, else from its left edge on.
+        auto frameInView = [&](const char* at) {
             if (FraMotor(w)->width() < view) {
-                EXPECT_GE(left, 0) << at;
-                EXPECT_LE(right, view) << at;
+                EXPECT_GE(frameLeft(), 0) << at;
+                EXPECT_LE(frameRight(), view) << at;
             } else {
-                EXPECT_LE(left, PixX(TwipX(4)) + 1) << at;
-                EXPECT_GE(right, view - PixX(TwipX(11)) - 1) << at;
+                EXPECT_NEAR(frameLeft(), 0, PixX(TwipX(4)) + 1) << at;
             }
+        };
+        // Right of the grid's end the view shows the desk's surface, not the
+        // window's background, in a row under the frame.
+        auto noBand = [&](const char* at) {
+            const QImage shot = w->grab().toImage();
+            const int y = FraMotor(w)->mapTo(w, QPoint(0, FraMotor(w)->height())).y() + PixY(H / 2);
+            const int gridEnd = picDeskTop(w)->x() + PixX(2.5 * W);
+            const int right = std::min(view, frameRight()) - 2;
+            if (gridEnd + 2 <= right && y < HScroll1(w)->y())
+                EXPECT_EQ(OtherPixels(shot, QRect(QPoint(gridEnd + 2, y), QPoint(right, y)), surface), "") << at;
+            EXPECT_NE(ColorAt(shot, QPoint(std::min(view, frameRight()) - 2, y)), background) << at;
         };
         auto dragThumbTo = [&](int x) {
             const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
@@ -316,36 +352,48 @@ TEST_F(DeskScrollTest, WithAFrameOpenTheThumbShowsWhereTheDeskIsAndNoPlaceCutsTh
         key(Qt::Key_Return);
         ASSERT_TRUE(w->CommandInEdit());
         ASSERT_TRUE(FraMotor(w)->isVisible());
-        deskAndFrame("opened");
+        deskFollowsBar("opened");
+        frameInView("opened");
+        EXPECT_EQ(bar->minimum(), 0);
         const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
+        if (frameRight() + PixX(bar->value()) > view) {
+            // The frame reaches past the view as the desk stands at its left
+            // edge: the bar has somewhere to go, and its thumb says so.
+            ASSERT_GT(bar->maximum(), 0);
+            EXPECT_TRUE(bar->isEnabled());
+            EXPECT_LT(BarPart(bar, QStyle::SC_ScrollBarSlider).width(), groove.width());
+        }
         if (bar->maximum() > 0) {
             // Scrolled as far as the frame needs, the thumb at the groove's
-            // end; a frame wider than the view shows from its left edge, the
-            // thumb at the start.
+            // end; a frame wider than the view shows from its left edge.
             const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
-            if (FraMotor(w)->width() < VScroll1(w)->x()) {
+            if (FraMotor(w)->width() < view) {
                 EXPECT_EQ(bar->value(), bar->maximum());
                 EXPECT_EQ(thumb.right(), groove.right());
-            } else {
-                EXPECT_EQ(bar->value(), bar->minimum());
-                EXPECT_EQ(thumb.left(), groove.left());
             }
+            noBand("opened");
         } else {
             EXPECT_EQ(picDeskTop(w)->x(), 0);
         }
         if (bar->isEnabled()) {
+            // The first column, with the frame open.
             dragThumbTo(groove.left());
-            EXPECT_EQ(bar->value(), bar->minimum());
+            EXPECT_EQ(bar->value(), 0);
+            EXPECT_EQ(picDeskTop(w)->x(), 0);
             EXPECT_EQ(BarPart(bar, QStyle::SC_ScrollBarSlider).left(), groove.left());
-            deskAndFrame("dragged to the start");
+            deskFollowsBar("dragged to the start");
+            EXPECT_GE(ColumnXOf(w, 0), 0);
             dragThumbTo(groove.right());
             EXPECT_EQ(bar->value(), bar->maximum());
-            deskAndFrame("dragged to the end");
-            // A click on the groove at its start, where the thumb would stand
-            // with the desk at its left edge.
+            deskFollowsBar("dragged to the end");
+            EXPECT_LE(frameRight(), view);
+            noBand("dragged to the end");
+            // A click on the groove at its start steps back towards the first column.
+            const int before = bar->value();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(groove.left() + 2, groove.center().y()));
             Flush();
-            deskAndFrame("clicked at the groove's start");
+            EXPECT_LT(bar->value(), before);
+            deskFollowsBar("clicked at the groove's start");
         }
         EXPECT_TRUE(w->CommandInEdit());
 

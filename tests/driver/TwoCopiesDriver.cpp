@@ -5,11 +5,13 @@
 // asked while "interactive" is on goes out as "? " and its text, and waits
 // for the answer line ("yes" or "no"); a write paused with "pause" goes out as
 // "! " and the file's path before it is synced and moved into place, and
-// waits for a line ("go").
+// waits for a line ("go"); so does a wait for a busy folder paused with
+// "wait", going out as "~ ".
 #include "../model/test_files_support.h"
 
-#include "link/QSettingsStore.h"
+#include "link/IniSettingsStore.h"
 #include "model/Disk.h"
+#include "model/ModuleManagement.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectLock.h"
 #include "model/TaskFile.h"
@@ -61,7 +63,7 @@ struct Copy {
     AskingPresenter presenter;
     filetest::FileWindows windows;
     QString data;
-    std::unique_ptr<QSettingsStore> settings;
+    std::unique_ptr<IniSettingsStore> settings;
 
     void install()
     {
@@ -115,6 +117,24 @@ int main(int argc, char** argv)
                 readLine();
                 return 0;
             });
+        } else if (cmd == QLatin1String("nolinks")) {
+            // nolinks <error number>: the folders take no hard links nor
+            // exclusive renames (0: they do again)
+            SetLinksRefused(w.value(1).toInt());
+        } else if (cmd == QLatin1String("wait")) {
+            // wait <n>: a wait for a busy folder takes no time; its n-th
+            // step goes out as "~ " and the milliseconds waited by then, and
+            // waits for the test's line (0: none does)
+            const int pauseAt = w.value(1).toInt();
+            auto steps = std::make_shared<int>(0);
+            auto waited = std::make_shared<int>(0);
+            SetFolderWait([=](int ms) {
+                *waited += ms;
+                if (++*steps != pauseAt)
+                    return;
+                say(QStringLiteral("~ ") + QString::number(*waited));
+                readLine();
+            });
         } else if (cmd == QLatin1String("open")) {
             app.SetProjectName(w.value(1));
             app.ProjectAction = 1;
@@ -137,6 +157,15 @@ int main(int argc, char** argv)
                 s->mTitle = text;
                 s->Dirty = True;
             }
+        } else if (cmd == QLatin1String("add")) {
+            // add task|sub <name>: a new module of that name added here
+            copy.windows.openAnswers.append({false, w.value(2), 2});
+            const bool added = w.value(1) == QLatin1String("task") ? AddTask(OpenOffer::NewOrExisting)
+                                                                    : AddSub(OpenOffer::NewOrExisting);
+            result = QString::number(added);
+        } else if (cmd == QLatin1String("changed")) {
+            // Whether the project here still asks to be saved.
+            result = QString::number(IsDirty(0));
         } else if (cmd == QLatin1String("show")) {
             // show <sub>: the title of the sub as this copy holds it
             SubPtr s = app.SubList().Item(w.value(1));
@@ -151,10 +180,16 @@ int main(int argc, char** argv)
             ResetApp();
             copy.install();
         } else if (cmd == QLatin1String("settings")) {
-            copy.settings = std::make_unique<QSettingsStore>(
+            copy.settings = std::make_unique<IniSettingsStore>(
                 w.value(1), [&copy](const QString& why) { copy.presenter.MsgBox(why, MsgStyle::Exclamation); });
         } else if (cmd == QLatin1String("set")) {
             copy.settings->SaveSetting(w.value(1), w.value(2), w.value(3));
+        } else if (cmd == QLatin1String("setmany")) {
+            // setmany <section> <prefix> <count>: keys <prefix>0.. saved one by one, each valued "v" and its number
+            const int count = w.value(3).toInt();
+            for (int i = 0; i < count; ++i)
+                copy.settings->SaveSetting(w.value(1), w.value(2) + QString::number(i), QStringLiteral("v%1").arg(i));
+            result = QString::number(count);
         } else if (cmd == QLatin1String("get")) {
             result = copy.settings->GetSetting(w.value(1), w.value(2), QStringLiteral("<none>"));
         } else if (cmd == QLatin1String("quit")) {

@@ -94,7 +94,7 @@ TEST_F(BrickGone, OperationsThatAnswerTrueOrFalseAnswerFalseTheOthersFailWith68)
         EXPECT_EQ(failureNumber([&] { ports.device().SetVar(0, 2, 1); }), Err::DeviceUnavailable);
         // What the brick does not take is refused as before, gone or not.
         if (place.back)
-            EXPECT_EQ(failureNumber([&] { ports.device().On("3"); }), Err::InvalidCall);
+            EXPECT_EQ(failureNumber([&] { (void)ports.device().On("3"); }), Err::InvalidCall);
         if (!place.back)
             continue;
         place.back();
@@ -132,7 +132,7 @@ TEST_F(BrickGone, TheVirtualBricksKeyKeepsItsProgramAndMemory)
     pb.SelectPrgm(slot);
     Integer task = 0;
     pb.BeginOfTask(task);
-    pb.On("0");
+    (void)pb.On("0");
     pb.Loop(2, 1000);
     pb.SumVar(3, 2, 1);
     pb.Wait(2, 1);

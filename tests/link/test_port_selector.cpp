@@ -112,7 +112,7 @@ TEST(PortSelector, ATowerPortReachesTheBrickOnItsDevice)
     EXPECT_EQ(pb.device().Poll(0, nine), 77);
     Integer task = 3;
     pb.device().BeginOfTask(task);
-    pb.device().On("1");
+    (void)pb.device().On("1");
     pb.device().EndOfTask();
     EXPECT_EQ(log.events.last(), QStringLiteral("Done 0 3"));
     brick.withBrick([](vbrick::SoftRcx& b) { EXPECT_EQ(b.taskCode(0, 3).toHex().toStdString(), "2182"); });

@@ -65,27 +65,27 @@ TEST(RcxLinkOperands, NoValueIsCutToFit)
          [](RcxLink& l) { l.SendPBMessage(0, 32); }},
         {"message of a timer", [](RcxLink& l) { l.SendPBMessage(2, 7); }, "b2 02 07",
          [](RcxLink& l) { l.SendPBMessage(1, 0); }},
-        {"tone of 255 hundredths", [](RcxLink& l) { l.PlayTone(32767, 255); }, "23 ff 7f ff",
-         [](RcxLink& l) { l.PlayTone(440, 256); }},
-        {"tone of 0 hundredths", [](RcxLink& l) { l.PlayTone(0, 0); }, "23 00 00 00",
-         [](RcxLink& l) { l.PlayTone(440, -1); }},
-        {"tone frequency", [](RcxLink& l) { l.PlayTone(6, 1); }, "23 06 00 01",
-         [](RcxLink& l) { l.PlayTone(-1, 10); }},
-        {"system sound 5", [](RcxLink& l) { l.PlaySystemSound(5); }, "51 05",
-         [](RcxLink& l) { l.PlaySystemSound(6); }},
-        {"system sound 0", [](RcxLink& l) { l.PlaySystemSound(0); }, "51 00",
-         [](RcxLink& l) { l.PlaySystemSound(-1); }},
-        {"power 7", [](RcxLink& l) { l.SetPower("2", 2, 7); }, "13 04 02 07",
-         [](RcxLink& l) { l.SetPower("2", 2, 8); }},
-        {"power 0", [](RcxLink& l) { l.SetPower("0", 2, 0); }, "13 01 02 00",
-         [](RcxLink& l) { l.SetPower("0", 2, -1); }},
-        {"random power up to 7", [](RcxLink& l) { l.SetPower("0", 4, 7); }, "13 01 04 07",
-         [](RcxLink& l) { l.SetPower("0", 4, 8); }},
-        {"power of variable 31", [](RcxLink& l) { l.SetPower("01", 0, 31); }, "13 03 00 1f",
-         [](RcxLink& l) { l.SetPower("0", 0, 300); }},
-        {"power of a timer", [](RcxLink& l) { l.SetPower("0", 2, 1); }, "13 01 02 01",
-         [](RcxLink& l) { l.SetPower("0", 1, 0); }},
-        {"motors A to C", [](RcxLink& l) { l.On("012"); }, "21 87", [](RcxLink& l) { l.On("3"); }},
+        {"tone of 255 hundredths", [](RcxLink& l) { (void)l.PlayTone(32767, 255); }, "23 ff 7f ff",
+         [](RcxLink& l) { (void)l.PlayTone(440, 256); }},
+        {"tone of 0 hundredths", [](RcxLink& l) { (void)l.PlayTone(0, 0); }, "23 00 00 00",
+         [](RcxLink& l) { (void)l.PlayTone(440, -1); }},
+        {"tone frequency", [](RcxLink& l) { (void)l.PlayTone(6, 1); }, "23 06 00 01",
+         [](RcxLink& l) { (void)l.PlayTone(-1, 10); }},
+        {"system sound 5", [](RcxLink& l) { (void)l.PlaySystemSound(5); }, "51 05",
+         [](RcxLink& l) { (void)l.PlaySystemSound(6); }},
+        {"system sound 0", [](RcxLink& l) { (void)l.PlaySystemSound(0); }, "51 00",
+         [](RcxLink& l) { (void)l.PlaySystemSound(-1); }},
+        {"power 7", [](RcxLink& l) { (void)l.SetPower("2", 2, 7); }, "13 04 02 07",
+         [](RcxLink& l) { (void)l.SetPower("2", 2, 8); }},
+        {"power 0", [](RcxLink& l) { (void)l.SetPower("0", 2, 0); }, "13 01 02 00",
+         [](RcxLink& l) { (void)l.SetPower("0", 2, -1); }},
+        {"random power up to 7", [](RcxLink& l) { (void)l.SetPower("0", 4, 7); }, "13 01 04 07",
+         [](RcxLink& l) { (void)l.SetPower("0", 4, 8); }},
+        {"power of variable 31", [](RcxLink& l) { (void)l.SetPower("01", 0, 31); }, "13 03 00 1f",
+         [](RcxLink& l) { (void)l.SetPower("0", 0, 300); }},
+        {"power of a timer", [](RcxLink& l) { (void)l.SetPower("0", 2, 1); }, "13 01 02 01",
+         [](RcxLink& l) { (void)l.SetPower("0", 1, 0); }},
+        {"motors A to C", [](RcxLink& l) { (void)l.On("012"); }, "21 87", [](RcxLink& l) { (void)l.On("3"); }},
         {"datalog of variable 31", [](RcxLink& l) { l.DatalogNext(0, 31); }, "62 00 1f",
          [](RcxLink& l) { l.DatalogNext(0, 300); }},
         {"datalog of sensor 3", [](RcxLink& l) { l.DatalogNext(9, 2); }, "62 09 02",
@@ -98,13 +98,14 @@ TEST(RcxLinkOperands, NoValueIsCutToFit)
          [](RcxLink& l) { l.SumVar(0, 9, 3); }},
         {"variable from no source", [](RcxLink& l) { l.SetVar(0, 15, 0); }, "14 00 0f 00 00",
          [](RcxLink& l) { l.SetVar(0, 300, 0); }},
-        {"display 6", [](RcxLink& l) { l.SelectDisplay(2, 6); }, "33 02 06 00",
-         [](RcxLink& l) { l.SelectDisplay(2, 7); }},
-        {"display of variable 31", [](RcxLink& l) { l.SelectDisplay(0, 31); }, "33 00 1f 00",
-         [](RcxLink& l) { l.SelectDisplay(1, 0); }},
-        {"transmitter long", [](RcxLink& l) { l.PBTxPower(1); }, "31 01", [](RcxLink& l) { l.PBTxPower(2); }},
-        {"power down 255", [](RcxLink& l) { l.PBPowerDownTime(255); }, "b1 ff",
-         [](RcxLink& l) { l.PBPowerDownTime(256); }},
+        {"display 6", [](RcxLink& l) { (void)l.SelectDisplay(2, 6); }, "33 02 06 00",
+         [](RcxLink& l) { (void)l.SelectDisplay(2, 7); }},
+        {"display of variable 31", [](RcxLink& l) { (void)l.SelectDisplay(0, 31); }, "33 00 1f 00",
+         [](RcxLink& l) { (void)l.SelectDisplay(1, 0); }},
+        {"transmitter long", [](RcxLink& l) { (void)l.PBTxPower(1); }, "31 01",
+         [](RcxLink& l) { (void)l.PBTxPower(2); }},
+        {"power down 255", [](RcxLink& l) { (void)l.PBPowerDownTime(255); }, "b1 ff",
+         [](RcxLink& l) { (void)l.PBPowerDownTime(256); }},
         {"watch 23:59", [](RcxLink& l) { l.SetWatch(23, 59); }, "22 17 3b", [](RcxLink& l) { l.SetWatch(24, 0); }},
         {"watch 60 minutes", [](RcxLink& l) { l.SetWatch(0, 0); }, "22 00 00", [](RcxLink& l) { l.SetWatch(0, 60); }},
         {"sensor type 4", [](RcxLink& l) { l.SetSensorType(2, 4); }, "32 02 04",
@@ -182,7 +183,7 @@ TEST(RcxLinkOperands, NoValueIsCutToFit)
         // until a slot is chosen again.
         link.SelectPrgm(slot);
         link.BeginOfTask(task);
-        link.On("0");
+        (void)link.On("0");
         log.events.clear();
         EXPECT_EQ(failureNumber([&] { c.refused(link); }), Err::InvalidCall);
         link.EndOfTask();
@@ -255,15 +256,15 @@ TEST(RcxLinkFirmware, HoldsTheBrickWhileItRuns)
         const char* name;
         std::function<void()> operation;
     } operations[] = {
-        {"alive", [&] { link.PBAlive(); }},
+        {"alive", [&] { (void)link.PBAlive(); }},
         {"battery", [&] { link.PBBattery(); }},
         {"poll", [&] {
              Integer n = 0;
              link.Poll(0, n);
          }},
-        {"motor", [&] { link.On("0"); }},
+        {"motor", [&] { (void)link.On("0"); }},
         {"variable", [&] { link.SetVar(1, 2, 5); }},
-        {"sound", [&] { link.PlaySystemSound(5); }},
+        {"sound", [&] { (void)link.PlaySystemSound(5); }},
         {"datalog", [&] { link.GetDatalog(0, 5); }},
         {"memory map", [&] { link.GetMemMap(); }},
         {"version", [&] { link.FirmwareVersion(); }},
@@ -275,9 +276,9 @@ TEST(RcxLinkFirmware, HoldsTheBrickWhileItRuns)
              Integer task = 1;
              link.BeginOfTask(task);
          }},
-        {"firmware", [&] { link.DownloadFirmware(path); }},
-        {"tower wake", [&] { link.TowerCheck2(); }},
-        {"tower probe", [&] { link.TowerCheck3(); }},
+        {"firmware", [&] { (void)link.DownloadFirmware(path); }},
+        {"tower wake", [&] { (void)link.TowerCheck2(); }},
+        {"tower probe", [&] { (void)link.TowerCheck3(); }},
     };
     ASSERT_TRUE(link.DownloadFirmware(path));
     link.firmwareStep();

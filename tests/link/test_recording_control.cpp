@@ -18,12 +18,12 @@ TEST(RecordingControl, WritesEachCallWithItsArgumentWidths)
     Integer slot = 3;
     Integer number = 1;
     pb.setComPortNo(2);
-    pb.SetPower("0", 2, 7);
+    (void)pb.SetPower("0", 2, 7);
     pb.SelectPrgm(slot);
     pb.Poll(9, number);
     pb.If(9, 1, 0, 2, -5);
     pb.EndIf();
-    pb.DownloadFirmware("/tmp/firm.lgo");
+    (void)pb.DownloadFirmware("/tmp/firm.lgo");
     EXPECT_EQ(pb.calls(), (QStringList{"ComPortNo = L2", "SetPower(\"0\", L2, 7)", "SelectPrgm(&3)",
                                        "Poll(L9, &1)", "If(L9, 1, 0, L2, -5)", "EndIf()",
                                        "DownloadFirmware(\"/tmp/firm.lgo\")"}));
@@ -57,9 +57,9 @@ TEST(RecordingControl, NumbersAndLongTextsAreWrittenInFull)
 TEST(RecordingControl, ClearingTheLogClearsTheCountsToo)
 {
     RecordingControl pb;
-    pb.PBAlive();
+    (void)pb.PBAlive();
     pb.clearCalls();
-    pb.TowerCheck1();
+    (void)pb.TowerCheck1();
     EXPECT_EQ(pb.count("PBAlive"), 0);
     EXPECT_EQ(pb.count("TowerCheck1"), 1);
 }
@@ -102,7 +102,7 @@ TEST(RecordingControl, FailsNamedOperationsAfterLoggingThem)
     RecordingControl pb;
     pb.failOperation("PBAlive", Err::DeviceUnavailable, 1);
     try {
-        pb.PBAlive();
+        (void)pb.PBAlive();
         FAIL() << "no failure";
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), 68);
@@ -113,7 +113,7 @@ TEST(RecordingControl, FailsNamedOperationsAfterLoggingThem)
     pb.failEverything(Err::ObjectNotSet);
     Integer task = 1;
     EXPECT_THROW(pb.BeginOfTask(task), VbError);
-    EXPECT_THROW(pb.On("0"), VbError);
+    EXPECT_THROW((void)pb.On("0"), VbError);
     pb.clearFailures();
     EXPECT_TRUE(pb.On("0"));
 }
@@ -125,15 +125,15 @@ TEST(RecordingControl, RaisesModuleEventsAtTheEndOfEachModuleWhenAsked)
     pb.setEventSink(&log);
     Integer task = 2;
     pb.BeginOfTask(task);
-    pb.On("0");
+    (void)pb.On("0");
     pb.EndOfTask();
     EXPECT_TRUE(log.events.isEmpty());
 
     pb.setAutoDownloadEvents(true);
     pb.pushModuleError(5);
     pb.BeginOfTask(task);
-    pb.On("0");
-    pb.Off("0");
+    (void)pb.On("0");
+    (void)pb.Off("0");
     pb.EndOfTask();
     Integer sub = 3;
     pb.BeginOfSub(sub);

@@ -1,6 +1,11 @@
 // The INI settings store: what is saved reads back, in the same instance and
 // in a fresh one on the same file.
-#include "link/QSettingsStore.h"
+#include "link/IniSettingsStore.h"
+
+#include "model/Config.h"
+#include "model/Disk.h"
+#include "model/InitParam.h"
+#include "support/FakePresenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -38,15 +45,19 @@ TEST_F(SettingsStoreTest, ValuesReadBackAfterReopening)
         {"Texts", "empty", ""},
         {"Texts", "unicode", QString::fromUtf8("Grüße ☺")},
         {"Texts", "semicolon", "x;y#z"},
+        {"Texts", "backslash", "C:\\dir\\file\\"},
+        {"Texts", "accents", QString::fromUtf8("çà été Ñ")},
+        {"Texts", "cjk", QString::fromUtf8("漢字テスト")},
+        {"Texts", "beyond16bits", QString::fromUtf8("rock \xf0\x9f\x8e\xb8 \xf0\xa0\x80\x80")},
     };
     {
-        QSettingsStore store(path());
+        IniSettingsStore store(path());
         for (const auto& c : cases) {
             store.SaveSetting(c.section, c.key, c.value);
             EXPECT_EQ(store.GetSetting(c.section, c.key, "default"), c.value) << c.key;
         }
     }
-    QSettingsStore reopened(path());
+    IniSettingsStore reopened(path());
     for (const auto& c : cases)
         EXPECT_EQ(reopened.GetSetting(c.section, c.key, "default"), c.value) << c.key;
     // The file's text is QSettings' own, both ways: what it reads of the
@@ -62,14 +73,14 @@ TEST_F(SettingsStoreTest, ValuesReadBackAfterReopening)
         for (const auto& c : cases)
             qt.setValue(QStringLiteral("%1/%2").arg(c.section, c.key), c.value);
     }
-    QSettingsStore fromEarlier(earlier);
+    IniSettingsStore fromEarlier(earlier);
     for (const auto& c : cases)
         EXPECT_EQ(fromEarlier.GetSetting(c.section, c.key, "default"), c.value) << c.key;
 }
 
 TEST_F(SettingsStoreTest, MissingEntriesGiveTheDefault)
 {
-    QSettingsStore store(path());
+    IniSettingsStore store(path());
     EXPECT_EQ(store.GetSetting("com", "comport", "-1"), "-1");
     EXPECT_EQ(store.GetSetting("com", "comport"), "");
     store.SaveSetting("com", "other", "1");
@@ -78,7 +89,7 @@ TEST_F(SettingsStoreTest, MissingEntriesGiveTheDefault)
 
 TEST_F(SettingsStoreTest, NamesAreFoundWithoutRegardToLetterCase)
 {
-    QSettingsStore store(path());
+    IniSettingsStore store(path());
     store.SaveSetting("Preferences", "AdvancedMode", "True");
     EXPECT_EQ(store.GetSetting("preferences", "advancedmode"), "True");
     store.SaveSetting("PREFERENCES", "ADVANCEDMODE", "False");
@@ -87,17 +98,17 @@ TEST_F(SettingsStoreTest, NamesAreFoundWithoutRegardToLetterCase)
 
 TEST_F(SettingsStoreTest, SavingOverwritesAndIsWrittenAtOnce)
 {
-    QSettingsStore store(path());
+    IniSettingsStore store(path());
     store.SaveSetting("com", "comport", "0");
     store.SaveSetting("com", "comport", "4");
     ASSERT_TRUE(QFile::exists(path()));
-    QSettingsStore other(path());
+    IniSettingsStore other(path());
     EXPECT_EQ(other.GetSetting("com", "comport"), "4");
 }
 
 TEST(SettingsStorePath, LivesInThePerUserFolderOfTheApplication)
 {
-    EXPECT_TRUE(QSettingsStore::defaultPath().endsWith("/Quillomat/Quillomat.conf"));
+    EXPECT_TRUE(IniSettingsStore::defaultPath().endsWith("/Quillomat/Quillomat.conf"));
 }
 
 }  // namespace
@@ -123,11 +134,13 @@ public:
 // the file can't be used naming it, and writes nothing to it. A link to a
 // regular file of the user's is the user's choice: read and written through,
 // the link kept. What is at the name QSettings once took for its lock file is
-// no longer looked at.
+// no longer looked at, and what is no regular file at the lock whose turn a
+// save takes is left alone.
 TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
 {
     const QString conf = path();
     const QString lock = conf + QStringLiteral(".lock");
+    const QString turn = IniSettingsStore::lockPathFor(conf);
     struct Case {
         const char* what;
         QString at;
@@ -159,6 +172,11 @@ TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
         {"a FIFO at the lock", lock, fifo, ""},
         {"a link at the lock", lock, linkOut, ""},
         {"a folder at the lock", lock, folder, ""},
+        // The lock file whose turn a save takes: what is no regular file
+        // there is neither opened nor followed, and the save goes on.
+        {"a FIFO at the turn's lock", turn, fifo, ""},
+        {"a link at the turn's lock", turn, linkOut, ""},
+        {"a folder at the turn's lock", turn, folder, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,7 +187,7 @@ TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
         }
         c.make(c.at);
         NotedPresenter presenter;
-        QSettingsStore store(conf, [&presenter](const QString& t) { presenter.shown.append(t); });
+        IniSettingsStore store(conf, [&presenter](const QString& t) { presenter.shown.append(t); });
         EXPECT_EQ(store.GetSetting("Preferences", "Pace", "7"), "7");
         store.SaveSetting("Preferences", "Pace", "3");
         store.SaveSetting("Preferences", "Step", "4");
@@ -177,7 +195,7 @@ TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
         if (QString::fromLatin1(c.why).isEmpty()) {
             EXPECT_TRUE(presenter.shown.isEmpty());
             EXPECT_TRUE(store.refusal().isEmpty());
-            EXPECT_EQ(QSettingsStore(conf).GetSetting("Preferences", "Pace"), "3");
+            EXPECT_EQ(IniSettingsStore(conf).GetSetting("Preferences", "Pace"), "3");
         } else {
             const QString said = QStringLiteral("The settings file %1 can't be used: %2. The program goes on with "
                                                 "the default settings, and changes to them are not saved.")
@@ -193,43 +211,104 @@ TEST_F(SettingsStoreTest, AHostileSettingsFileLeavesTheDefaultsAndIsSaidOnce)
         } else {
             EXPECT_EQ(v.readAll(), QByteArray("outside\n"));
         }
-        if (c.at == lock)
-            EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo(lock).exists());  // left as it was
+        if (c.at == lock || c.at == turn) {
+            EXPECT_TRUE(disk::EntryAt(c.at) != disk::Entry::None && disk::EntryAt(c.at) != disk::Entry::File)
+                << disk::EntryWords(c.at).toStdString();  // left as it was
+        }
         if (QFileInfo(c.at).isDir() && !QFileInfo(c.at).isSymLink())
             QDir(c.at).removeRecursively();
         QFile::remove(conf);
         QFile::remove(lock);
+        QFile::remove(turn);
     }
 }
 
-// What an earlier version's QSettings wrote reads back, and what is written
-// reads back in QSettings' reading too.
-TEST_F(SettingsStoreTest, TheTextIsTheIniTextOfEarlierVersions)
+// The text as QSettings reads it, case for case: every key of a file
+// QSettings or another editor wrote reads as QSettings reads it, and a save
+// keeps every one of them beside the new key, for QSettings and for the store
+// alike.
+TEST_F(SettingsStoreTest, EveryKeyReadsAsQSettingsReadsItAndASaveKeepsIt)
 {
-    const QByteArray earlier = "[General]\nlooseKey=1\n\n[Preferences]\nAdvancedMode=True\n"
-                               "comma=\"a, b,c\"\nlist=a, b\nquotes=say \\\"hi\\\" \\x3d 1\n"
-                               "blanks=\"  lead  \"\nunicode=Gr\xc3\xbc\xc3\x9f\x65\n"
-                               "at=@@home\n; a comment\nsub%20key=x\n";
-    const QList<QSettingsStore::Entry> read = QSettingsStore::ParseIni(earlier);
-    auto value = [&](const char* key) {
-        for (const auto& e : read)
-            if (e.key == QLatin1String(key))
-                return e.value;
-        return QStringLiteral("<none>");
+    const QString written = dir.filePath("Written.conf");
+    {
+        QSettings qt(written, QSettings::IniFormat);
+        qt.setValue("Texts/comma", "a, b,c");
+        qt.setValue("Texts/blanks", "  lead and trail  ");
+        qt.setValue("Texts/quotes", "say \"hi\" = 1");
+        qt.setValue("Texts/backslash", "C:\\dir\\file");
+        qt.setValue("Texts/accents", QString::fromUtf8("Grüße çà"));
+        qt.setValue("Texts/cjk", QString::fromUtf8("漢字テスト"));
+        qt.setValue("Texts/beyond16bits", QString::fromUtf8("rock \xf0\x9f\x8e\xb8 \xf0\xa0\x80\x80"));
+        qt.setValue("com/virtualbrick", "1");
+    }
+    QFile qtFile(written);
+    ASSERT_TRUE(qtFile.open(QIODevice::ReadOnly));
+    const QByteArray qtText = qtFile.readAll();
+    qtFile.close();
+
+    const QByteArray lines = "[com]\nvirtualbrick=1\ncomport=2\n\n[Preferences]\nAdvancedMode=True\nShutDownTime=15\n";
+    auto withEnds = [&](const char* end) {
+        QByteArray text = lines;
+        return text.replace("\n", end);
     };
-    EXPECT_EQ(value("looseKey"), "1");
-    EXPECT_EQ(value("AdvancedMode"), "True");
-    EXPECT_EQ(value("comma"), "a, b,c");
-    EXPECT_EQ(value("list"), "a,b");
-    EXPECT_EQ(value("quotes"), "say \"hi\" = 1");
-    EXPECT_EQ(value("blanks"), "  lead  ");
-    EXPECT_EQ(value("unicode"), QString::fromUtf8("Grüße"));
-    EXPECT_EQ(value("at"), "@home");
-    EXPECT_EQ(value("sub key"), "x");
-    // Written, the same values read back the same.
-    EXPECT_EQ(QSettingsStore::ParseIni(QSettingsStore::WriteIni(read)).size(), read.size());
-    for (const auto& e : QSettingsStore::ParseIni(QSettingsStore::WriteIni(read)))
-        EXPECT_EQ(e.value, value(e.key.toLatin1().constData())) << e.key.toStdString();
+    const struct {
+        const char* what;
+        QByteArray text;
+        QList<QPair<QString, QString>> sure;  // "section/key" and its value, as the file means it
+    } cases[] = {
+        {"a byte-order mark", "\xef\xbb\xbf" + lines, {{"com/virtualbrick", "1"}, {"Preferences/ShutDownTime", "15"}}},
+        {"a byte-order mark and CR LF", "\xef\xbb\xbf" + withEnds("\r\n"), {{"com/virtualbrick", "1"}}},
+        {"CR LF", withEnds("\r\n"), {{"com/comport", "2"}, {"Preferences/AdvancedMode", "True"}}},
+        {"CR alone", withEnds("\r"), {{"com/virtualbrick", "1"}, {"com/comport", "2"}, {"Preferences/ShutDownTime", "15"}}},
+        {"comments", "; written by hand\n[com]\n; the virtual brick\nvirtualbrick=1 ; chosen\n#hash=2\ncomport=3\n",
+         {{"com/virtualbrick", "1"}, {"com/comport", "3"}}},
+        {"QSettings' own text", qtText,
+         {{"Texts/comma", "a, b,c"}, {"Texts/quotes", "say \"hi\" = 1"}, {"Texts/backslash", "C:\\dir\\file"},
+          {"Texts/beyond16bits", QString::fromUtf8("rock \xf0\x9f\x8e\xb8 \xf0\xa0\x80\x80")}}},
+        {"an earlier version's text",
+         "[General]\nlooseKey=1\n\n[Preferences]\nAdvancedMode=True\nlist=a, b\nquotes=say \\\"hi\\\" \\x3d 1\n"
+         "blanks=\"  lead  \"\nat=@@home\nsub%20key=x\n",
+         {{"General/looseKey", "1"}, {"Preferences/list", "a,b"}, {"Preferences/quotes", "say \"hi\" = 1"},
+          {"Preferences/blanks", "  lead  "}, {"Preferences/at", "@home"}, {"Preferences/sub key", "x"}}},
+    };
+    // What QSettings reads of a file, with the store's names: a key outside
+    // any section is in "General", a list its items joined by commas.
+    auto qtReads = [](const QString& file) {
+        QMap<QString, QString> read;
+        QSettings qt(file, QSettings::IniFormat);
+        for (const QString& k : qt.allKeys()) {
+            const QVariant v = qt.value(k);
+            read.insert(k.contains('/') ? k : "General/" + k,
+                        v.typeId() == QMetaType::QStringList ? v.toStringList().join(',') : v.toString());
+        }
+        return read;
+    };
+    auto storeHas = [](IniSettingsStore& store, const QMap<QString, QString>& keys) {
+        for (auto k = keys.cbegin(); k != keys.cend(); ++k)
+            EXPECT_EQ(store.GetSetting(k.key().section('/', 0, 0), k.key().section('/', 1), "<none>"), k.value())
+                << k.key().toStdString();
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("case%1.conf").arg(++n));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text);
+        }
+        QMap<QString, QString> expected = qtReads(file);
+        for (const auto& [key, value] : c.sure)
+            EXPECT_EQ(expected.value(key, "<none>"), value) << key.toStdString();
+        IniSettingsStore store(file);
+        storeHas(store, expected);
+        // A save keeps every key, with the text QSettings reads.
+        store.SaveSetting("Added", "key", QString::fromUtf8("n\xc3\xa9w \xf0\x9f\x8e\xb8"));
+        expected.insert("Added/key", QString::fromUtf8("n\xc3\xa9w \xf0\x9f\x8e\xb8"));
+        EXPECT_EQ(qtReads(file), expected);
+        IniSettingsStore reopened(file);
+        storeHas(reopened, expected);
+    }
 }
 
 // A settings file that turns hostile while the program runs: the save that
@@ -237,7 +316,7 @@ TEST_F(SettingsStoreTest, TheTextIsTheIniTextOfEarlierVersions)
 TEST_F(SettingsStoreTest, ASettingsFileThatTurnsHostileIsLeftAlone)
 {
     NotedPresenter presenter;
-    QSettingsStore store(path(), [&presenter](const QString& t) { presenter.shown.append(t); });
+    IniSettingsStore store(path(), [&presenter](const QString& t) { presenter.shown.append(t); });
     store.SaveSetting("com", "comport", "3");
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
@@ -247,4 +326,51 @@ TEST_F(SettingsStoreTest, ASettingsFileThatTurnsHostileIsLeftAlone)
     EXPECT_TRUE(presenter.shown.value(0).contains(path()));
     EXPECT_EQ(store.GetSetting("COM", "ComPort"), "4");
     EXPECT_EQ(store.GetSetting("com", "speed"), "2");
+}
+
+// A write that fails (a full disk) is told as the preferences tell a failed
+// write, the file keeps what it held, and the values stay: the next save
+// writes them all.
+TEST_F(SettingsStoreTest, AFailedWriteIsToldAndItsValuesGoWithTheNextSave)
+{
+    {
+        IniSettingsStore first(path());
+        first.SaveSetting("com", "comport", "2");
+    }
+    const QByteArray before = [&] {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    IniSettingsStore store(path());
+    ISettingsStore* where = &store;
+    Config config(where);
+    FakePresenter presenter;
+    clsInitParam params(config, presenter);
+    params.setTimeToShutDown(45);
+    params.setTransmitPower("Long");
+    QStringList asked;
+    SetCommitFault([&asked](const QString& target) {
+        asked.append(target);
+        return ENOSPC;
+    });
+    params.WriteParam();
+    SetCommitFault({});
+    EXPECT_EQ(asked, QStringList{path()});  // told at the first key, not tried again
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].text, "Device I/O error: Quillomat.conf (No space left on device)\r\n"
+                                       "Trying to write init parameters.");
+    EXPECT_EQ(presenter.shown[0].style, MsgStyle::Critical);
+    EXPECT_TRUE(store.refusal().isEmpty());
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(store.GetSetting("Preferences", "ShutDownTime"), "45");  // kept for the run
+
+    params.WriteParam();
+    EXPECT_EQ(presenter.shown.size(), 1);
+    IniSettingsStore next(path());
+    EXPECT_EQ(next.GetSetting("Preferences", "ShutDownTime"), "45");
+    EXPECT_EQ(next.GetSetting("Preferences", "TransmitPower"), "Long");
+    EXPECT_EQ(next.GetSetting("Preferences", "ConfirmDownload"), "1");
+    EXPECT_EQ(next.GetSetting("com", "comport"), "2");
 }

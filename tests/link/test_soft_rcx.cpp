@@ -91,8 +91,8 @@ TEST_F(SoftRcxTest, PowerComesFromItsSourceAndStaysWithinSevenAndZero)
 TEST_F(SoftRcxTest, AMotorListWithOtherThanPortDigitsIsRefusedAndChangesNothing)
 {
     for (const char* motors : {"3", "0a", "A", "0,1"}) {
-        EXPECT_EQ(failureNumber([&] { pb.On(motors); }), Err::InvalidCall) << motors;
-        EXPECT_EQ(failureNumber([&] { pb.SetPower(motors, 2, 1); }), Err::InvalidCall) << motors;
+        EXPECT_EQ(failureNumber([&] { (void)pb.On(motors); }), Err::InvalidCall) << motors;
+        EXPECT_EQ(failureNumber([&] { (void)pb.SetPower(motors, 2, 1); }), Err::InvalidCall) << motors;
     }
     EXPECT_EQ(brick().output(0).mode, 0);
     EXPECT_EQ(brick().output(0).power, 7);
@@ -169,7 +169,7 @@ TEST_F(SoftRcxTest, TimersCountTenthsOfASecondSinceCleared)
 
 TEST_F(SoftRcxTest, TimersWrapAfter32767Tenths)
 {
-    pb.PBPowerDownTime(0);  // an hour without a request
+    (void)pb.PBPowerDownTime(0);  // an hour without a request
     ms += 32768 * 100 + 300;
     EXPECT_EQ(poll(1, 1), 3);
 }
@@ -268,7 +268,7 @@ TEST_F(SoftRcxTest, TheDatalogKeepsEntriesUpToItsSize)
 
 TEST_F(SoftRcxTest, SettingTheDatalogSizeErasesItsEntries)
 {
-    pb.SetDatalog(10);
+    (void)pb.SetDatalog(10);
     pb.DatalogNext(14, 0);
     ASSERT_TRUE(pb.SetDatalog(0));
     const QVector<Long> map = pb.GetMemMap();
@@ -286,17 +286,17 @@ TEST_F(SoftRcxTest, SettingsAreAcceptedWithinTheirRangesOnly)
     EXPECT_TRUE(pb.PBPowerDownTime(0));
     EXPECT_TRUE(pb.PBPowerDownTime(255));
     EXPECT_EQ(brick().powerDownMinutes(), 255);
-    EXPECT_EQ(failureNumber([&] { pb.PBPowerDownTime(256); }), Err::InvalidCall);
-    EXPECT_EQ(failureNumber([&] { pb.PBPowerDownTime(-1); }), Err::InvalidCall);
+    EXPECT_EQ(failureNumber([&] { (void)pb.PBPowerDownTime(256); }), Err::InvalidCall);
+    EXPECT_EQ(failureNumber([&] { (void)pb.PBPowerDownTime(-1); }), Err::InvalidCall);
     EXPECT_EQ(brick().powerDownMinutes(), 255);
 
     EXPECT_TRUE(pb.PBTxPower(1));
     EXPECT_EQ(brick().transmitterRange(), 1);
-    EXPECT_EQ(failureNumber([&] { pb.PBTxPower(2); }), Err::InvalidCall);
+    EXPECT_EQ(failureNumber([&] { (void)pb.PBTxPower(2); }), Err::InvalidCall);
     EXPECT_EQ(brick().transmitterRange(), 1);
 
     EXPECT_TRUE(pb.PlaySystemSound(5));
-    EXPECT_EQ(failureNumber([&] { pb.PlaySystemSound(6); }), Err::InvalidCall);
+    EXPECT_EQ(failureNumber([&] { (void)pb.PlaySystemSound(6); }), Err::InvalidCall);
     EXPECT_TRUE(pb.PlayTone(3000, 40));
     ASSERT_EQ(brick().sounds().size(), 2);
     EXPECT_EQ(brick().sounds()[0].sound, 5);
@@ -336,7 +336,7 @@ TEST_F(SoftRcxTest, ABrickThatIsOffDoesNotAnswer)
     EXPECT_FALSE(pb.PlaySystemSound(5));
     EXPECT_FALSE(pb.PBPowerDownTime(5));
     // A module is put together on the PC; its sending fails.
-    downloadTask(2, [&] { pb.On("0"); });
+    downloadTask(2, [&] { (void)pb.On("0"); });
     EXPECT_EQ(log.events.last(), QString("Done %1 2").arg(RcxLink::NoReply));
 
     brick().setOn(true);
@@ -360,7 +360,7 @@ TEST_F(SoftRcxTest, AModuleIsStoredInTheSlotAndReportedNotCarriedOut)
     Integer task = 3;
     pb.BeginOfTask(task);
     ms += 250;
-    pb.On("0");          // 2 bytes of code
+    (void)pb.On("0");    // 2 bytes of code
     pb.SetVar(1, 2, 9);  // 5
     pb.Wait(2, 100);     // 4
     EXPECT_TRUE(log.events.isEmpty());
@@ -380,7 +380,7 @@ TEST_F(SoftRcxTest, SubsAreNumberedFromTen)
 {
     Integer sub = 2;
     pb.BeginOfSub(sub);
-    pb.PlaySystemSound(1);
+    (void)pb.PlaySystemSound(1);
     pb.EndOfSub();
     EXPECT_EQ(log.events.last(), "Done 0 12");
     EXPECT_FALSE(brick().subCode(0, 1).isEmpty());
@@ -400,9 +400,9 @@ TEST_F(SoftRcxTest, ModulesWhoseBlocksDoNotPairUpAreReportedAndNotStored)
          [&] {
              c.Loop(2, 0);
              c.If(9, 1, 0, 2, 9);
-             c.On("0");
+             (void)c.On("0");
              c.Else();
-             c.Off("0");
+             (void)c.Off("0");
              c.EndIf();
              c.While(1, 0, 1, 2, 50);
              c.EndWhile();
@@ -419,7 +419,7 @@ TEST_F(SoftRcxTest, ModulesWhoseBlocksDoNotPairUpAreReportedAndNotStored)
          RcxLink::UnbalancedBlocks},
         {"Else of a While", [&] { c.While(0, 1, 2, 2, 3); c.Else(); c.EndWhile(); }, false,
          RcxLink::UnbalancedBlocks},
-        {"a task ended as a sub", [&] { c.On("0"); }, true, RcxLink::UnbalancedBlocks},
+        {"a task ended as a sub", [&] { (void)c.On("0"); }, true, RcxLink::UnbalancedBlocks},
     };
     for (const auto& k : cases) {
         Integer task = 4;
@@ -443,15 +443,15 @@ TEST_F(SoftRcxTest, AModuleLeftOpenIsDroppedByTheNextBeginOrSlotChoice)
 {
     Integer sub = 1;
     pb.BeginOfSub(sub);
-    pb.On("1");  // its EndOfSub never comes
+    (void)pb.On("1");  // its EndOfSub never comes
     Integer slot = 1;
     pb.SelectPrgm(slot);
     EXPECT_EQ(failureNumber([&] { pb.EndOfSub(); }), Err::InvalidCall);
     pb.BeginOfSub(sub);
-    pb.On("1");
+    (void)pb.On("1");
     Integer task = 0;
     pb.BeginOfTask(task);
-    pb.Off("0");
+    (void)pb.Off("0");
     pb.EndOfTask();
     EXPECT_EQ(log.events.last(), "Done 0 0");
     EXPECT_EQ(log.events.size(), 3);
@@ -461,9 +461,9 @@ TEST_F(SoftRcxTest, AModuleLeftOpenIsDroppedByTheNextBeginOrSlotChoice)
 
 TEST_F(SoftRcxTest, ASecondDownloadOfAModuleReplacesTheFirst)
 {
-    downloadTask(2, [&] { pb.On("0"); });
+    downloadTask(2, [&] { (void)pb.On("0"); });
     EXPECT_EQ(brick().taskCode(0, 2).toHex().toStdString(), "2181");
-    downloadTask(2, [&] { pb.Off("1"); });
+    downloadTask(2, [&] { (void)pb.Off("1"); });
     EXPECT_EQ(brick().taskCode(0, 2).toHex().toStdString(), "2142");
 }
 
@@ -490,11 +490,11 @@ TEST_F(SoftRcxTest, NumbersTheBrickDoesNotHaveAreRefusedInAndOutsideModules)
         {"sensor mode 8", [&] { pb.SetSensorMode(0, 8, 0); }},
         {"mode of sensor 3", [&] { pb.SetSensorMode(3, 0, 0); }},
         {"watch 24:00", [&] { pb.SetWatch(24, 0); }},
-        {"motor list", [&] { pb.On("3"); }},
-        {"power list", [&] { pb.SetPower("x", 2, 3); }},
-        {"sound 6", [&] { pb.PlaySystemSound(6); }},
-        {"transmit power 2", [&] { pb.PBTxPower(2); }},
-        {"tone of 256 hundredths", [&] { pb.PlayTone(440, 256); }},
+        {"motor list", [&] { (void)pb.On("3"); }},
+        {"power list", [&] { (void)pb.SetPower("x", 2, 3); }},
+        {"sound 6", [&] { (void)pb.PlaySystemSound(6); }},
+        {"transmit power 2", [&] { (void)pb.PBTxPower(2); }},
+        {"tone of 256 hundredths", [&] { (void)pb.PlayTone(440, 256); }},
     };
     for (bool inModule : {false, true}) {
         for (const auto& c : cases) {
@@ -503,7 +503,7 @@ TEST_F(SoftRcxTest, NumbersTheBrickDoesNotHaveAreRefusedInAndOutsideModules)
             if (inModule) {
                 pb.SelectPrgm(zero);
                 pb.BeginOfTask(task);
-                pb.On("0");
+                (void)pb.On("0");
             }
             EXPECT_EQ(failureNumber(c.call), Err::InvalidCall) << c.name << (inModule ? " in a module" : "");
             if (inModule) {
@@ -559,7 +559,7 @@ TEST_F(SoftRcxTest, APacedTransferWaitsBeforeEachBlock)
     });
     downloadTask(1, [&] {
         for (int i = 0; i < 12; ++i)
-            pb.On("0");  // two bytes each: 24 bytes, two blocks
+            (void)pb.On("0");  // two bytes each: 24 bytes, two blocks
     });
     ASSERT_EQ(log.events.size(), 7);
     EXPECT_TRUE(log.events[0].startsWith("Start ")) << log.events[0].toStdString();

@@ -66,7 +66,7 @@ TEST_F(TowerPty, TowerChecksAndImmediateOperations)
     EXPECT_TRUE(link.On("02"));
     EXPECT_TRUE(link.SetRwd("2"));
     EXPECT_TRUE(link.SetPower("0", 2, 3));
-    EXPECT_EQ(failureNumber([&] { link.On("3"); }), Err::InvalidCall);
+    EXPECT_EQ(failureNumber([&] { (void)link.On("3"); }), Err::InvalidCall);
     link.SetSensorType(1, 1);
     responder.withBrick([](vbrick::SoftRcx& b) {
         EXPECT_EQ(b.output(0).mode, rcx::OutFlag::On);
@@ -95,9 +95,9 @@ TEST_F(TowerPty, ProgramDownloadRunsAndFillsTheDatalog)
     link.Wait(2, 50);
     link.EndLoop();
     link.If(0, 3, 0, 2, 15);  // var3 > 15
-    link.PlaySystemSound(2);
+    (void)link.PlaySystemSound(2);
     link.Else();
-    link.PlayTone(440, 10);
+    (void)link.PlayTone(440, 10);
     link.EndIf();
     link.EndOfTask();
     link.BeginOfSub(sub);

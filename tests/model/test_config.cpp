@@ -166,4 +166,21 @@ TEST_F(ConfigTest, ChangedTellsEachChangeOnceWithItsKey)
     EXPECT_EQ(changes(), (QList<SettingId>{SettingId::ComPort, SettingId::ComPort}));
 }
 
+// A save that fails is the caller's to tell, and the value is this run's all
+// the same: what shows the setting follows it.
+TEST_F(ConfigTest, AValueWhoseSaveFailedIsThisRunsValue)
+{
+    class FailingStore : public MemorySettingsStore {
+    public:
+        void SaveSetting(const QString&, const QString&, const QString&) override
+        {
+            raiseError(Err::PathFileAccess, QStringLiteral("No room: Quillomat.conf"));
+        }
+    } failing;
+    where = &failing;
+    EXPECT_THROW(config.Set(Setting::VirtualBrick, true), VbError);
+    EXPECT_TRUE(config.Value(Setting::VirtualBrick));
+    EXPECT_EQ(changes(), QList<SettingId>{SettingId::VirtualBrick});
+}
+
 }  // namespace

@@ -155,6 +155,33 @@ inline void put(CommandCollection& grid, const std::shared_ptr<clsCommand>& co)
     grid.Add(co, ColKey(co->x, co->y));
 }
 
+// A file of the program's as another editor writes it: LF line ends, none
+// after the last line, blanks after the commas and the first line's third
+// number with a leading 0 ("01"). The program reads it as it reads its own.
+inline QByteArray inAnotherEditorsForm(const QByteArray& file)
+{
+    QByteArray out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const char c = file[i];
+        if (c == '"')
+            quoted = !quoted;
+        if (c == '\r')
+            continue;
+        out += c;
+        if (c == ',' && !quoted)
+            out += ' ';
+    }
+    while (out.endsWith('\n'))
+        out.chop(1);
+    const qsizetype firstLineEnd = out.indexOf('\n');
+    QByteArray header = out.left(firstLineEnd);
+    const QList<QByteArray> fields = header.split(',');
+    if (fields.size() >= 4)
+        header = fields[0] + ',' + fields[1] + ", 0" + fields[2].trimmed() + ',' + fields.mid(3).join(',');
+    return header + out.mid(firstLineEnd);
+}
+
 // The recording windows, with the set-up's motor types after each
 // SetupChanged() in the log: "MotorTypes(1,0,1)" (ports A, B and C).
 class FileWindows : public FakeWindows {

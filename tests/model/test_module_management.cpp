@@ -912,7 +912,7 @@ TEST(ProcessState, ResetGivesAFreshStateWithQuietServices)
 TEST(ProcessState, ControlIsReachedAsPBAndIsMissingAs91)
 {
     ResetApp();
-    EXPECT_EQ(failureNumber([] { PB().PBAlive(); }), Err::ObjectNotSet);
+    EXPECT_EQ(failureNumber([] { (void)PB().PBAlive(); }), Err::ObjectNotSet);
     RecordingControl pb;
     App().Ports = &pb;
     EXPECT_EQ(&PB(), &pb);

@@ -1,6 +1,7 @@
 // The project file: opening a project with its task and sub files, creating a
 // new one, and saving.
 #include "test_files_support.h"
+#include "PendingNames.h"
 
 #include "model/NamedValues.h"
 #include "model/ProjectFile.h"
@@ -1776,8 +1777,8 @@ TEST_F(ProjectFileTest, ALockThatNoLivingCopyHoldsIsTakenOver)
         {"a process that is gone", "4194999\nquillomat\n" + host + "\n", {}},
         {"a living process of another program", QByteArray::number(::getppid()) + "\nnot-this-program\n" + host + "\n",
          {}},
-        {"made before the computer last started", QByteArray::number(::getppid()) + "\ntest_model\n" + host +
-                                                       "\nid\nanother-start\n",
+        {"made before the computer last started", QByteArray::number(::getppid()) + "\ntest_model\n" + host + "\n" +
+                                                       QSysInfo::machineUniqueId() + "\nanother-start\n",
          {}},
         {"another computer", "4321\nquillomat\nlab7\n",
          QStringLiteral("48:The project Robot is locked by a copy of the program on the computer lab7 (process 4321): "
@@ -2017,10 +2018,13 @@ TEST_F(ProjectFileTest, ANameAtTheFileSystemsLimitSavesAgainAndAgain)
               QStringList());
 }
 
-// A save's new file left by a copy killed as it wrote (".qm-" and six
-// letters) goes when its folder is next opened or saved, unless a living
-// copy still holds it; nothing else of that look is touched, nor opened
-// where it is no regular file.
+// A save's new file left by a copy killed as it wrote goes when its folder
+// is next opened or saved: one whose name says this computer made it for a
+// process that is gone (or before the computer last started). Nothing else
+// of a like name is touched, nor opened where it is no regular file: not a
+// living process's (even where its file's lock does not show, as across two
+// mounts of one folder), another computer's, a user's, nor one of the older
+// names (".qm-" and six letters), which can't tell whose they are.
 TEST_F(ProjectFileTest, ASavesFileLeftByAKilledCopyGoesWhenItsFolderIsOpenedOrSaved)
 {
     copyTree(fixtureFolder(), folder());
@@ -2029,27 +2033,40 @@ TEST_F(ProjectFileTest, ASavesFileLeftByAKilledCopyGoesWhenItsFolderIsOpenedOrSa
     writeFile(victim, "outside\n");
     struct Case {
         const char* what;
-        const char* name;
+        QString name;
         std::function<void(const QString&)> make;
         bool goes;
     };
     int held = -1;
+    const QByteArray machine = thisMachineId();
+    const QByteArray start = thisStartId();
+    const qint64 living = ::getppid();
+    auto gone = [&](const char* letters) { return pendingName(machine, start, kGoneProcess, letters); };
+    auto text = [](const QByteArray& bytes) { return [bytes](const QString& p) { writeFile(p, bytes); }; };
     const Case cases[] = {
-        {"left by a killed save", ".qm-aB3dE9", [](const QString& p) { writeFile(p, QByteArray(4000, 'x')); }, true},
-        {"empty, left as it was made", ".qm-000000", [](const QString& p) { writeFile(p, QByteArray()); }, true},
-        {"held by a living copy's save", ".qm-living",
+        {"left by a killed save", gone("aB3dE9"), text(QByteArray(4000, 'x')), true},
+        {"empty, left as it was made", gone("000000"), text(QByteArray()), true},
+        {"made before the computer last started", pendingName(machine, "0badf00d", living, "before"), text("half"),
+         true},
+        {"a living process's, its lock not shown", pendingName(machine, start, living, "living"), text("half"), false},
+        {"this process's own", pendingName(machine, start, ::getpid(), "ownown"), text("half"), false},
+        {"a gone process's name, held by a living copy", gone("heldxx"),
          [&](const QString& p) {
              writeFile(p, "half");
              held = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
              ASSERT_EQ(::flock(held, LOCK_EX), 0);
          },
          false},
-        {"a FIFO of that name", ".qm-fifo00",
+        {"another computer's", pendingName(QByteArray(32, 'e'), start, kGoneProcess, "othera"), text("half"), false},
+        {"a FIFO of that name", gone("fifo00"),
          [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }, false},
-        {"a link of that name", ".qm-link00", [&](const QString& p) { ASSERT_TRUE(QFile::link(victim, p)); },
+        {"a link of that name", gone("link00"), [&](const QString& p) { ASSERT_TRUE(QFile::link(victim, p)); },
          false},
-        {"a shorter name", ".qm-abc", [](const QString& p) { writeFile(p, "mine"); }, false},
-        {"the user's own file", "notes.qm-abcdef", [](const QString& p) { writeFile(p, "mine"); }, false},
+        {"an older name", QStringLiteral(".qm-aB3dE9"), text("old"), false},
+        {"the user's file of that shape", QStringLiteral(".qm-abcdef"), text("mine"), false},
+        {"a name that goes on", gone("longer") + QLatin1Char('~'), text("mine"), false},
+        {"capital hex letters", pendingName(machine.toUpper(), start, kGoneProcess, "capsxx"), text("mine"), false},
+        {"the user's own file", QStringLiteral("notes.qm-abcdef"), text("mine"), false},
     };
     for (const QString& where : {projectFolder(), folder() + QStringLiteral("/Subs")}) {
         for (const bool bySave : {false, true}) {
@@ -2059,7 +2076,7 @@ TEST_F(ProjectFileTest, ASavesFileLeftByAKilledCopyGoesWhenItsFolderIsOpenedOrSa
                 ASSERT_TRUE(OpenProject());
             }
             for (const Case& c : cases)
-                c.make(where + QLatin1Char('/') + QLatin1String(c.name));
+                c.make(where + QLatin1Char('/') + c.name);
             if (bySave) {
                 App().SetProgramNumber(3);
                 ASSERT_TRUE(SaveProject()) << messages().join(QLatin1Char('\n')).toStdString();
@@ -2068,7 +2085,7 @@ TEST_F(ProjectFileTest, ASavesFileLeftByAKilledCopyGoesWhenItsFolderIsOpenedOrSa
                 ASSERT_TRUE(OpenProject()) << messages().join(QLatin1Char('\n')).toStdString();
             }
             for (const Case& c : cases) {
-                const QString path = where + QLatin1Char('/') + QLatin1String(c.name);
+                const QString path = where + QLatin1Char('/') + c.name;
                 EXPECT_EQ(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !c.goes) << c.what;
                 QFile::remove(path);
             }

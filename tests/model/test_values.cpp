@@ -200,6 +200,9 @@ TEST(VbHelpers, ValReadsTheLeadingNumber)
         {"  ", 0},         {"12.5.3", 12.5},  {"1,5", 1},        {"1e2", 100},
         {"1e", 1},         {"&H1F", 31},      {".", 0},          {"+7", 7},
         {"0012", 12},      {"x12", 0},
+        // A plain whole number is read in place up to 15 digits, the rest the general way.
+        {"-12", -12},      {"12-", 12},       {"-", 0},          {"--5", 0},
+        {"123456789012345", 123456789012345.0}, {"-1234567890123456", -1234567890123456.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

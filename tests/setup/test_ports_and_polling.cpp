@@ -351,9 +351,9 @@ TEST_F(SetupPolling, TextsReadFromTheVirtualBrick)
     brick.setVariable(3, -17);
     brick.sensor(2).value = 55;
     control.setComPortNo(PortSelector::VirtualBrickPort);
-    PB().SetPower(QStringLiteral("0"), OperandSource::Constant, 5);
-    PB().SetFwd(QStringLiteral("0"));
-    PB().On(QStringLiteral("0"));
+    (void)PB().SetPower(QStringLiteral("0"), OperandSource::Constant, 5);
+    (void)PB().SetFwd(QStringLiteral("0"));
+    (void)PB().On(QStringLiteral("0"));
 
     PollPanel panel;
     panel.Build();
@@ -374,8 +374,8 @@ TEST_F(SetupPolling, TextsReadFromTheVirtualBrick)
     EXPECT_EQ(value("RCX message"), QStringLiteral("0"));
     EXPECT_TRUE(value("Timer 1").isEmpty());
 
-    PB().SetRwd(QStringLiteral("0"));
-    PB().Float(QStringLiteral("0"));
+    (void)PB().SetRwd(QStringLiteral("0"));
+    (void)PB().Float(QStringLiteral("0"));
     panel.PollPass();
     EXPECT_EQ(value("Motor state A"), QStringLiteral("0-FLOAT"));
     EXPECT_EQ(value("Motor Direction A"), QStringLiteral("0-Backword"));
@@ -427,6 +427,27 @@ TEST_F(SetupPolling, AFailingReadShowsOneMessageAndStopsPolling)
         App().Ports = nullptr;
         presenter.shown.clear();
     }
+}
+
+// "Stop polling" between two readings of a pass: the pass reads no more rows.
+TEST_F(SetupPolling, StopPollingEndsThePassBeforeItsNextRow)
+{
+    RecordingControl& recorder = useRecorder();
+    PollPanel panel;
+    panel.Build();
+    for (const char* caption : {"Timer 1", "Timer 2", "Timer 3"})
+        panel.SetTick(rowOf(panel, QLatin1String(caption)), 1);
+    panel.TogglePolling();
+    ASSERT_TRUE(panel.BeginPass());
+    EXPECT_EQ(panel.PollNextRow(), rowOf(panel, QStringLiteral("Timer 1")));
+    panel.TogglePolling();
+    EXPECT_FALSE(panel.Polling());
+    EXPECT_FALSE(panel.PassGoing());
+    EXPECT_EQ(panel.PollNextRow(), -1);
+    EXPECT_EQ(recorder.count(QStringLiteral("Poll")), 1);
+
+    panel.TogglePolling();  // started again: a pass reads every row
+    EXPECT_EQ(panel.PollPass().size(), 3);
 }
 
 TEST_F(SetupPolling, AFailedTowerCheckStopsPolling)

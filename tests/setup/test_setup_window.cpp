@@ -382,6 +382,32 @@ TEST_F(SetupWindow, GrabTheWindow)
     EXPECT_TRUE(sensor.grab().save(QDir(dir).filePath(QStringLiteral("sensor-dialog.png"))));
 }
 
+// A speed or direction the running motor's brick did not take: the control
+// goes back to the value the brick still has, sending nothing more.
+TEST_F(SetupWindow, TheMotorDialogShowsWhatTheBrickStillHas)
+{
+    RecordingControl& recorder = useRecorder();
+    DropOnOutput(0, SetupPicture::Motor);
+    frmMotorProp motor(0);
+    motor.Form_Load();
+    motor.cmdOk_Click(2);
+    EXPECT_EQ(motor.cmdOk[2]->text(), QStringLiteral("Stop motor"));
+    recorder.pushResult(QStringLiteral("SetPower"), false);
+    motor.sldSpeed->setValue(3);
+    EXPECT_EQ(motor.sldSpeed->value(), 7);
+    EXPECT_EQ(motor.lblSpeed->text(), QStringLiteral("7"));
+    recorder.pushResult(QStringLiteral("SetRwd"), false);
+    motor.hscDir->setValue(0);
+    EXPECT_EQ(motor.hscDir->value(), 1);
+    EXPECT_EQ(motor.lblDir->text(), QStringLiteral("Forward"));
+    recorder.pushResult(QStringLiteral("Off"), false);
+    motor.cmdOk_Click(2);
+    EXPECT_EQ(motor.cmdOk[2]->text(), QStringLiteral("Stop motor"));
+    EXPECT_EQ(presenter.texts(), QStringList(3, QStringLiteral("No communication with the RCX")));
+    EXPECT_EQ(recorder.count(QStringLiteral("SetPower")), 2);
+    EXPECT_EQ(recorder.count(QStringLiteral("SetRwd")), 1);
+}
+
 // ---- The virtual brick's Run and Stop ----
 
 class VirtualBrickKeys : public SetupWindow {
@@ -512,49 +538,123 @@ TEST_F(VirtualBrickKeys, RunAndStopTheDownloadedProgram)
     EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.texts().join('|').toStdString();
 }
 
-// The keys follow the brick chosen in the preferences and the tower port
-// the search keeps, the window open.
+// The keys always show on the brick; they are live while the virtual brick
+// is chosen in the preferences or is the brick the search kept, and follow
+// either with the window open.
 TEST_F(VirtualBrickKeys, TheKeysFollowTheBrickChosenAndThePortKept)
 {
+    auto keys = [](frmMain& w) {
+        QString s;
+        for (QPushButton* k : {w.cmdOnOff, w.cmdRun, w.cmdStop})
+            s += QLatin1Char(!k->isVisibleTo(&w) ? '-' : k->isEnabled() ? 'L' : 'd');
+        return s.toStdString();
+    };
     brick.setComPortNo(0);
     auto w = open();
-    ASSERT_FALSE(w->cmdRun->isVisibleTo(w.get()));
+    EXPECT_EQ(keys(*w), "ddd");
+
+    ChooseVirtualBrick(App(), true);
+    EXPECT_EQ(keys(*w), "LLL");
+    ChooseVirtualBrick(App(), false);
+    EXPECT_EQ(keys(*w), "ddd");
 
     brick.setComPortNo(PortSelector::VirtualBrickPort);
-    ChooseVirtualBrick(App(), true);
-    EXPECT_TRUE(w->cmdRun->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->cmdStop->isVisibleTo(w.get()));
-
+    App().Config->Set(Setting::ComPort, Integer(1));
+    EXPECT_EQ(keys(*w), "LLL");
     brick.setComPortNo(2);
     App().Config->Set(Setting::ComPort, Integer(2));
-    EXPECT_FALSE(w->cmdRun->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->cmdStop->isVisibleTo(w.get()));
+    EXPECT_EQ(keys(*w), "ddd");
+
+    // In a Joystick & Keyboard project there is no program in the slot to run or stop.
+    App().SetProjectType(ProjectType::JoystickKeyboard);
+    ChooseVirtualBrick(App(), true);
+    EXPECT_EQ(keys(*open()), "Ldd");
 }
 
-TEST_F(VirtualBrickKeys, OnlyTheVirtualBrickHasThem)
+TEST_F(VirtualBrickKeys, OnlyTheVirtualBrickMakesThemLive)
 {
     for (Long port = 0; port <= PortSelector::VirtualBrickPort; ++port) {
         brick.setComPortNo(port);
         auto w = open();
-        EXPECT_EQ(w->cmdRun->isVisibleTo(w.get()), port == PortSelector::VirtualBrickPort) << port;
-        EXPECT_EQ(w->cmdStop->isVisibleTo(w.get()), port == PortSelector::VirtualBrickPort) << port;
-        EXPECT_EQ(w->cmdOnOff->isVisibleTo(w.get()), port == PortSelector::VirtualBrickPort) << port;
+        for (QPushButton* key : {w->cmdRun, w->cmdStop, w->cmdOnOff}) {
+            EXPECT_TRUE(key->isVisibleTo(w.get())) << port;
+            EXPECT_EQ(key->isEnabled(), port == PortSelector::VirtualBrickPort) << port;
+        }
     }
     App().Ports = nullptr;
-    EXPECT_FALSE(open()->cmdRun->isVisibleTo(nullptr));
+    EXPECT_FALSE(open()->cmdRun->isEnabled());
 
-    // The tower found on the way of a poll is the virtual brick: the keys come.
+    // The tower found on the way of a poll is the virtual brick: the keys come alive.
     App().Ports = &brick;
     brick.setComPortNo(0);
     App().Config->SetForRun(Setting::ComPort, Integer(-1));
     DropOnOutput(0, SetupPicture::Motor);
     auto w = open();
-    EXPECT_FALSE(w->cmdRun->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->cmdRun->isEnabled());
     tickRow(*w, QStringLiteral("Motor state A"));
     QTest::mouseClick(w->cmdPollOnce, Qt::LeftButton);
     EXPECT_EQ(brick.ComPortNo(), PortSelector::VirtualBrickPort);
-    EXPECT_TRUE(w->cmdRun->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->cmdStop->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->cmdRun->isEnabled());
+    EXPECT_TRUE(w->cmdStop->isEnabled());
+}
+
+// Before the virtual brick is chosen a click on its keys does nothing; chosen
+// in the preferences, the first key reaches it (it becomes the brick in use)
+// and acts.
+TEST_F(VirtualBrickKeys, AKeyActsOnlyOnceTheVirtualBrickIsChosen)
+{
+    project();
+    brick.setComPortNo(0);
+    auto w = open();
+    w->show();
+    const bool wasOn = brick.virtualDevice().isOn();
+    QTest::mouseClick(w->cmdOnOff, Qt::LeftButton);
+    QTest::mouseClick(w->cmdRun, Qt::LeftButton);
+    EXPECT_EQ(brick.virtualDevice().isOn(), wasOn);
+    EXPECT_EQ(brick.ComPortNo(), 0);
+    EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.texts().join('|').toStdString();
+
+    App().VirtualBrickTold = True;
+    ChooseVirtualBrick(App(), true);
+    ASSERT_TRUE(w->cmdRun->isEnabled());
+    QTest::mouseClick(w->cmdRun, Qt::LeftButton);
+    EXPECT_EQ(brick.ComPortNo(), PortSelector::VirtualBrickPort);
+    EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.texts().join('|').toStdString();
+    QTest::mouseClick(w->cmdOnOff, Qt::LeftButton);
+    EXPECT_NE(brick.virtualDevice().isOn(), wasOn);
+}
+
+// On-Off, Run and Stop lie around the display, not over it nor over the slot
+// box in it, inside the brick's grey middle, each caption whole on its key.
+TEST_F(VirtualBrickKeys, TheKeysLieAroundTheDisplay)
+{
+    chooseVirtualBrick();
+    auto w = open();
+    w->show();
+    QWidget* brickPicture = w->cmdRun->parentWidget();
+    const QRect display = SlotDisplayRect(brickPicture->size());
+    const QRect slot(w->txtProgNumber->parentWidget()->mapTo(w.get(), w->txtProgNumber->geometry().topLeft()),
+                     w->txtProgNumber->size());
+    const QRect brickRect(brickPicture->mapTo(w.get(), QPoint(0, 0)), brickPicture->size());
+    QList<QRect> placed;
+    for (QPushButton* key : {w->cmdOnOff, w->cmdRun, w->cmdStop}) {
+        SCOPED_TRACE(key->text().toStdString());
+        ASSERT_TRUE(key->isVisible());
+        EXPECT_FALSE(key->geometry().intersects(display));
+        const QRect onWindow(key->mapTo(w.get(), QPoint(0, 0)), key->size());
+        EXPECT_FALSE(onWindow.intersects(slot));
+        EXPECT_TRUE(brickRect.contains(onWindow));
+        for (const QRect& other : placed)
+            EXPECT_FALSE(key->geometry().intersects(other));
+        placed << key->geometry();
+        EXPECT_LE(key->fontMetrics().horizontalAdvance(key->text()), key->width() - 4);
+    }
+    // On-Off left of the display, Run and Stop below it.
+    EXPECT_LE(w->cmdOnOff->geometry().right(), display.left());
+    EXPECT_GE(w->cmdRun->geometry().top(), display.bottom());
+    EXPECT_GE(w->cmdStop->geometry().top(), display.bottom());
+    EXPECT_TRUE(display.contains(w->txtProgNumber->geometry().translated(-brickPicture->pos())))
+        << "the slot box stays in the display";
 }
 
 // The virtual brick switched off each way a brick is: a run's "RCX power

@@ -7,7 +7,6 @@
 #include "model/VbError.h"
 #include "setup/core/SetupService.h"
 #include "shell/Preferences.h"
-#include "support/GoneBrick.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -474,6 +473,76 @@ TEST_F(MotorDialog, TheTestMotor)
     EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Device unavailable")});
 }
 
+// The test key and the running motor's controls change only with what the
+// brick took: a start stops at its first operation not taken, and a change
+// not taken leaves the value the brick still has.
+TEST_F(MotorDialog, OnlyWhatTheBrickTookChangesTheDialog)
+{
+    RecordingControl& recorder = useRecorder();
+    DropOnOutput(1, SetupPicture::Motor);
+    const QString power = QStringLiteral("SetPower(\"1\", L2, 7)");
+    const QString forward = QStringLiteral("SetFwd(\"1\")");
+    const QString on = QStringLiteral("On(\"1\")");
+    const struct {
+        const char* unanswered;
+        QStringList sent;
+    } starts[] = {
+        {"SetPower", {power}},
+        {"SetFwd", {power, forward}},
+        {"On", {power, forward, on}},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.unanswered);
+        recorder.clearCalls();
+        presenter.shown.clear();
+        MotorProperties dialog(1);
+        recorder.pushResult(QString::fromLatin1(start.unanswered), false);
+        dialog.TestMotor();
+        EXPECT_FALSE(dialog.Running);
+        EXPECT_EQ(dialog.TestCaption(), QStringLiteral("Start motor"));
+        EXPECT_EQ(recorder.calls(), start.sent);
+        EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("No communication with the RCX")});
+        EXPECT_EQ(presenter.shown.value(0).style, MsgStyle::Exclamation);
+        dialog.TestMotor();  // the brick answers again
+        EXPECT_TRUE(dialog.Running);
+        EXPECT_EQ(presenter.shown.size(), 1);
+    }
+
+    presenter.shown.clear();
+    MotorProperties dialog(1);
+    dialog.TestMotor();
+    recorder.pushResult(QStringLiteral("SetPower"), false);
+    dialog.setSpeed(2);
+    EXPECT_EQ(dialog.Speed, 7);
+    EXPECT_FALSE(dialog.Changed);
+    recorder.pushResult(QStringLiteral("SetRwd"), false);
+    dialog.setDirection(0);
+    EXPECT_EQ(dialog.Direction, 1);
+    EXPECT_FALSE(dialog.Changed);
+    dialog.setSpeed(2);
+    EXPECT_EQ(dialog.Speed, 2);
+    EXPECT_TRUE(dialog.Changed);
+    recorder.pushResult(QStringLiteral("Off"), false);
+    dialog.TestMotor();
+    EXPECT_TRUE(dialog.Running) << "the motor runs on at the brick";
+    EXPECT_EQ(dialog.TestCaption(), QStringLiteral("Stop motor"));
+    dialog.Closing();
+    EXPECT_FALSE(dialog.Running);
+    EXPECT_EQ(presenter.texts(), QStringList(3, QStringLiteral("No communication with the RCX")));
+    EXPECT_EQ(recorder.count(QStringLiteral("Off")), 2);
+
+    // Closed while the brick does not take the Off: told once, and the
+    // dialog's other ways of closing ask no more.
+    presenter.shown.clear();
+    MotorProperties closed(1);
+    closed.TestMotor();
+    recorder.pushResult(QStringLiteral("Off"), false);
+    closed.Closing();
+    closed.Closing();
+    EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("No communication with the RCX")});
+    EXPECT_EQ(recorder.count(QStringLiteral("Off")), 3);
+}
+
 // ------------------------------------------------------------------ port texts in the project file
 
 using PortTexts = SetupFixture;
@@ -545,71 +614,6 @@ TEST_F(PortTexts, TextsTheProjectFileCantCarryAreRefusedTheOthersComeBackFromASa
     EXPECT_EQ(m.MotorRwdMeening, QStringLiteral("down/slow"));
 }
 
-// ------------------------------------------------------------------ the brick gone
-
-namespace {
-
-// The brick tools and the motor dialog with the brick gone: the virtual
-// brick switched off, a tower's brick out of range.
-class ToolsBrickGone : public SetupFixture {
-protected:
-    void SetUp() override
-    {
-        SetupFixture::SetUp();
-        App().Ports = &b.ports;
-        App().SetRcxInit(True);
-        DropOnOutput(0, SetupPicture::Motor);
-    }
-    void TearDown() override
-    {
-        App().Ports = nullptr;
-        SetupFixture::TearDown();
-    }
-    GoneBrick b{App()};
-};
-
-}  // namespace
-
-TEST_F(ToolsBrickGone, EachToolSaysWhatItsBrickDidNot)
-{
-    const struct {
-        const char* tool;
-        std::function<void()> use;
-        QStringList told;
-    } tools[] = {
-        // The power-off time answers False; the battery's reading fails with 68.
-        {"auto power off",
-         [&] {
-             presenter.inputs = {QStringLiteral("10")};
-             BrickTools().PowerOff();
-         },
-         {"No communication with the RCX"}},
-        {"battery", [] { EXPECT_FALSE(BrickTools().Battery().shown); }, {"No communication with the RCX"}},
-        // The motor dialog does not look at what the brick answers.
-        {"test motor",
-         [] {
-             MotorProperties dialog(0);
-             dialog.TestMotor();
-             EXPECT_TRUE(dialog.Running);
-             dialog.Closing();
-             EXPECT_FALSE(dialog.Running);
-         },
-         {}},
-    };
-    for (GoneBrick::Place place : GoneBrick::kPlaces) {
-        for (const auto& tool : tools) {
-            SCOPED_TRACE(std::string(GoneBrick::name(place)) + ", " + tool.tool);
-            presenter.shown.clear();
-            b.select(place);
-            b.gone();
-            tool.use();
-            EXPECT_EQ(presenter.texts(), tool.told);
-            for (const ShownMessage& m : presenter.shown)
-                EXPECT_EQ(m.style, MsgStyle::Exclamation);
-        }
-    }
-}
-
 // The brick's shut-down time has one range, its setting's: Preferences, the
 // set-up tool and the link take and refuse the same minutes.
 TEST_F(SetupTools, PreferencesTheToolAndTheLinkRefuseTheSameShutDownTimes)
@@ -641,7 +645,7 @@ TEST_F(SetupTools, PreferencesTheToolAndTheLinkRefuseTheSameShutDownTimes)
 
         bool sent = true;
         try {
-            link.PBPowerDownTime(Integer(minutes));
+            (void)link.PBPowerDownTime(Integer(minutes));
         } catch (const VbError& e) {
             EXPECT_EQ(e.number(), Err::InvalidCall);
             sent = false;

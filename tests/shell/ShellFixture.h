@@ -58,7 +58,7 @@ protected:
         windows.setMainWindow(main.get());
         main->PopupMenu = [this](QMenu* m) { popups.append(m->objectName()); };
         main->Ops.OpenProject = [this] { ++opens; return openResult; };
-        main->Ops.SaveProject = [this] { ++saves; return saveResult; };
+        main->Ops.SaveProject = [this](SaveFor) { ++saves; return saveResult; };
         main->Ops.tmrJoy_Timer = {};
         main->Ops.tmrAni_Timer = {};
     }

@@ -847,7 +847,7 @@ TEST_F(DispatcherTest, KeysCallTheirWindowsAndOperationsOnce)
         });
     });
     main->Ops.DownloadCommand = [&] { calls.append("Download"); };
-    main->Ops.SaveProject = [&] {
+    main->Ops.SaveProject = [&](SaveFor) {
         calls.append("Save");
         return false;  // the result is not looked at
     };

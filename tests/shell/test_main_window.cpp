@@ -474,7 +474,8 @@ TEST_F(MainWindowTest, LoadAsksAgainForAProjectThatCantBeOpened)
         EXPECT_EQ(start.isVisible(), c.loads);
         EXPECT_EQ(opens, c.opens);
         EXPECT_EQ(dialogs, c.dialogs);
-        EXPECT_EQ(App().RcxSetup().ProjectName, c.loads ? QStringLiteral("Robot") : QStringLiteral("Cracked"));
+        // The project that could not be opened is not named behind the dialog.
+        EXPECT_EQ(App().RcxSetup().ProjectName, c.loads ? QStringLiteral("Robot") : QString());
         start.hide();
         windows.setMainWindow(main.get());
     }

@@ -15,9 +15,9 @@ public:
     void setEventSink(IPhantomEvents* sink) override { mLink.setEventSink(sink); }
     Long ComPortNo() override { return mPort; }
     void setComPortNo(Long port) override { mPort = port; }
-    bool TowerCheck1() override { return mLink.TowerCheck1(); }
-    bool TowerCheck2() override { return mLink.TowerCheck2(); }
-    bool TowerCheck3() override { return mLink.TowerCheck3(); }
+    BrickAnswer TowerCheck1() override { return mLink.TowerCheck1(); }
+    BrickAnswer TowerCheck2() override { return mLink.TowerCheck2(); }
+    BrickAnswer TowerCheck3() override { return mLink.TowerCheck3(); }
     IBrickDevice& device() override { return mLink; }
 
 private:

@@ -128,7 +128,7 @@ void RecordingControl::setComPortNo(Long port)
 }
 
 #define RC_BOOL_NOARGS(name)                                  \
-    bool RecordingControl::name()                             \
+    BrickAnswer RecordingControl::name()                      \
     {                                                         \
         record(QStringLiteral(#name), QStringLiteral(#name "()")); \
         return boolResult(QStringLiteral(#name));             \
@@ -143,7 +143,7 @@ RC_BOOL_NOARGS(PBTurnOff)
 // --- Motors ---
 
 #define RC_MOTORS(name)                                                  \
-    bool RecordingControl::name(const QString& motors)                   \
+    BrickAnswer RecordingControl::name(const QString& motors)            \
     {                                                                    \
         record(CallText(QStringLiteral(#name)).text(motors)); \
         return boolResult(QStringLiteral(#name));                        \
@@ -156,7 +156,7 @@ RC_MOTORS(SetFwd)
 RC_MOTORS(SetRwd)
 RC_MOTORS(AlterDir)
 
-bool RecordingControl::SetPower(const QString& motors, Long source, Integer value)
+BrickAnswer RecordingControl::SetPower(const QString& motors, Long source, Integer value)
 {
     record(CallText(QStringLiteral("SetPower")).text(motors).lng(source).integer(value));
     return boolResult(QStringLiteral("SetPower"));
@@ -192,7 +192,7 @@ void RecordingControl::DatalogNext(Long source, Integer value)
     record(CallText(QStringLiteral("DatalogNext")).lng(source).integer(value));
 }
 
-bool RecordingControl::SetDatalog(Integer size)
+BrickAnswer RecordingControl::SetDatalog(Integer size)
 {
     record(CallText(QStringLiteral("SetDatalog")).integer(size));
     return boolResult(QStringLiteral("SetDatalog"));
@@ -244,31 +244,31 @@ void RecordingControl::ClearSensorValue(Integer sensor)
     record(CallText(QStringLiteral("ClearSensorValue")).integer(sensor));
 }
 
-bool RecordingControl::PBPowerDownTime(Integer minutes)
+BrickAnswer RecordingControl::PBPowerDownTime(Integer minutes)
 {
     record(CallText(QStringLiteral("PBPowerDownTime")).integer(minutes));
     return boolResult(QStringLiteral("PBPowerDownTime"));
 }
 
-bool RecordingControl::PBTxPower(Integer power)
+BrickAnswer RecordingControl::PBTxPower(Integer power)
 {
     record(CallText(QStringLiteral("PBTxPower")).integer(power));
     return boolResult(QStringLiteral("PBTxPower"));
 }
 
-bool RecordingControl::PlaySystemSound(Integer sound)
+BrickAnswer RecordingControl::PlaySystemSound(Integer sound)
 {
     record(CallText(QStringLiteral("PlaySystemSound")).integer(sound));
     return boolResult(QStringLiteral("PlaySystemSound"));
 }
 
-bool RecordingControl::PlayTone(Integer frequency, Integer duration)
+BrickAnswer RecordingControl::PlayTone(Integer frequency, Integer duration)
 {
     record(CallText(QStringLiteral("PlayTone")).integer(frequency).integer(duration));
     return boolResult(QStringLiteral("PlayTone"));
 }
 
-bool RecordingControl::SelectDisplay(Long source, Integer value)
+BrickAnswer RecordingControl::SelectDisplay(Long source, Integer value)
 {
     record(CallText(QStringLiteral("SelectDisplay")).lng(source).integer(value));
     return boolResult(QStringLiteral("SelectDisplay"));
@@ -294,7 +294,7 @@ void RecordingControl::SetSensorType(Integer sensor, Integer type)
     record(CallText(QStringLiteral("SetSensorType")).integer(sensor).integer(type));
 }
 
-bool RecordingControl::DownloadFirmware(const QString& fullPath)
+BrickAnswer RecordingControl::DownloadFirmware(const QString& fullPath)
 {
     record(CallText(QStringLiteral("DownloadFirmware")).text(fullPath));
     const bool ok = boolResult(QStringLiteral("DownloadFirmware"));

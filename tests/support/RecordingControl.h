@@ -79,20 +79,20 @@ public:
 
     Long ComPortNo() override;
     void setComPortNo(Long port) override;
-    bool TowerCheck1() override;
-    bool TowerCheck2() override;
-    bool TowerCheck3() override;
+    BrickAnswer TowerCheck1() override;
+    BrickAnswer TowerCheck2() override;
+    BrickAnswer TowerCheck3() override;
     IBrickDevice& device() override { return *this; }
 
-    bool PBAlive() override;
+    BrickAnswer PBAlive() override;
 
-    bool On(const QString& motors) override;
-    bool Off(const QString& motors) override;
-    bool Float(const QString& motors) override;
-    bool SetFwd(const QString& motors) override;
-    bool SetRwd(const QString& motors) override;
-    bool AlterDir(const QString& motors) override;
-    bool SetPower(const QString& motors, Long source, Integer value) override;
+    BrickAnswer On(const QString& motors) override;
+    BrickAnswer Off(const QString& motors) override;
+    BrickAnswer Float(const QString& motors) override;
+    BrickAnswer SetFwd(const QString& motors) override;
+    BrickAnswer SetRwd(const QString& motors) override;
+    BrickAnswer AlterDir(const QString& motors) override;
+    BrickAnswer SetPower(const QString& motors, Long source, Integer value) override;
     void Wait(Long source, Integer value) override;
 
     void AbsVar(Integer variable, Long source, Integer value) override;
@@ -106,7 +106,7 @@ public:
     void SumVar(Integer variable, Long source, Integer value) override;
 
     void DatalogNext(Long source, Integer value) override;
-    bool SetDatalog(Integer size) override;
+    BrickAnswer SetDatalog(Integer size) override;
     QVector<DatalogEntry> GetDatalog(Integer from, Integer count) override;
     QVector<Long> GetMemMap() override;
     Integer PBBattery() override;
@@ -115,17 +115,17 @@ public:
     void ClearPBMessage() override;
     void ClearTimer(Integer timer) override;
     void ClearSensorValue(Integer sensor) override;
-    bool PBPowerDownTime(Integer minutes) override;
-    bool PBTurnOff() override;
-    bool PBTxPower(Integer power) override;
-    bool PlaySystemSound(Integer sound) override;
-    bool PlayTone(Integer frequency, Integer duration) override;
-    bool SelectDisplay(Long source, Integer value) override;
+    BrickAnswer PBPowerDownTime(Integer minutes) override;
+    BrickAnswer PBTurnOff() override;
+    BrickAnswer PBTxPower(Integer power) override;
+    BrickAnswer PlaySystemSound(Integer sound) override;
+    BrickAnswer PlayTone(Integer frequency, Integer duration) override;
+    BrickAnswer SelectDisplay(Long source, Integer value) override;
     void SendPBMessage(Long source, Integer value) override;
     void SetWatch(Integer hours, Integer minutes) override;
     void SetSensorMode(Integer sensor, Integer mode, Integer slope) override;
     void SetSensorType(Integer sensor, Integer type) override;
-    bool DownloadFirmware(const QString& fullPath) override;
+    BrickAnswer DownloadFirmware(const QString& fullPath) override;
     QString FirmwareVersion() override;
 
     void SelectPrgm(Integer& slot) override;

@@ -139,19 +139,19 @@ std::uint8_t RcxLink::requireMotors(const QString& motors)
 
 // --- The tower checks ---
 
-bool RcxLink::TowerCheck1() { return mTransport.open(); }
-bool RcxLink::TowerCheck2()
+BrickAnswer RcxLink::TowerCheck1() { return mTransport.open(); }
+BrickAnswer RcxLink::TowerCheck2()
 {
     requireFree();
     return !heldBack() && mTransport.wake();
 }
 // The tower, not its brick: a brick switched off or out of range is PBAlive's to tell.
-bool RcxLink::TowerCheck3()
+BrickAnswer RcxLink::TowerCheck3()
 {
     requireFree();
     return !heldBack() && mTransport.probe();
 }
-bool RcxLink::PBAlive() { return ask(req::alive()).has_value(); }
+BrickAnswer RcxLink::PBAlive() { return ask(req::alive()).has_value(); }
 
 // --- Outputs ---
 
@@ -160,31 +160,31 @@ bool RcxLink::motor(const QString& motors, const std::function<QByteArray(std::u
     return answered(request(requireMotors(motors)));
 }
 
-bool RcxLink::On(const QString& motors)
+BrickAnswer RcxLink::On(const QString& motors)
 {
     return motor(motors, [](std::uint8_t m) { return req::outputMode(m, OutFlag::On); });
 }
-bool RcxLink::Off(const QString& motors)
+BrickAnswer RcxLink::Off(const QString& motors)
 {
     return motor(motors, [](std::uint8_t m) { return req::outputMode(m, OutFlag::Off); });
 }
-bool RcxLink::Float(const QString& motors)
+BrickAnswer RcxLink::Float(const QString& motors)
 {
     return motor(motors, [](std::uint8_t m) { return req::outputMode(m, 0); });
 }
-bool RcxLink::SetFwd(const QString& motors)
+BrickAnswer RcxLink::SetFwd(const QString& motors)
 {
     return motor(motors, [](std::uint8_t m) { return req::outputDirection(m, OutFlag::Forward); });
 }
-bool RcxLink::SetRwd(const QString& motors)
+BrickAnswer RcxLink::SetRwd(const QString& motors)
 {
     return motor(motors, [](std::uint8_t m) { return req::outputDirection(m, 0); });
 }
-bool RcxLink::AlterDir(const QString& motors)
+BrickAnswer RcxLink::AlterDir(const QString& motors)
 {
     return motor(motors, [](std::uint8_t m) { return req::outputDirection(m, OutFlag::Flip); });
 }
-bool RcxLink::SetPower(const QString& motors, Long source, Integer value)
+BrickAnswer RcxLink::SetPower(const QString& motors, Long source, Integer value)
 {
     const std::uint8_t mask = requireMotors(motors);
     requireOperand(source, value, {Src::Variable, Src::Constant, Src::Random}, CommandRule::MotorSpeed);
@@ -226,7 +226,7 @@ void RcxLink::DatalogNext(Long source, Integer value)
     send(req::datalogNext(int(source), value));
 }
 
-bool RcxLink::SetDatalog(Integer size)
+BrickAnswer RcxLink::SetDatalog(Integer size)
 {
     requireFree();
     if (mCollecting) {
@@ -305,33 +305,33 @@ void RcxLink::ClearSensorValue(Integer sensor)
     requireRange(sensor, 0, SensorCount - 1);
     send(req::clearSensor(sensor));
 }
-bool RcxLink::PBPowerDownTime(Integer minutes)
+BrickAnswer RcxLink::PBPowerDownTime(Integer minutes)
 {
     if (!Setting::ShutDownTime.Accepts(minutes))
         refuse();
     return answered(req::powerDownTime(minutes));
 }
-bool RcxLink::PBTurnOff()
+BrickAnswer RcxLink::PBTurnOff()
 {
     return answered(req::powerOff());
 }
-bool RcxLink::PBTxPower(Integer power)
+BrickAnswer RcxLink::PBTxPower(Integer power)
 {
     requireRange(power, CommandRule::TransmitPower);
     return answered(req::transmitterRange(power));
 }
-bool RcxLink::PlaySystemSound(Integer sound)
+BrickAnswer RcxLink::PlaySystemSound(Integer sound)
 {
     requireRange(sound, 0, 5);
     return answered(req::playSound(sound));
 }
-bool RcxLink::PlayTone(Integer frequency, Integer duration)
+BrickAnswer RcxLink::PlayTone(Integer frequency, Integer duration)
 {
     requireRange(frequency, 0, int(CommandRule::Short.high));
     requireRange(duration, 0, int(CommandRule::MaxToneDuration));
     return answered(req::playTone(frequency, duration));
 }
-bool RcxLink::SelectDisplay(Long source, Integer value)
+BrickAnswer RcxLink::SelectDisplay(Long source, Integer value)
 {
     // 0 the watch, 1 to 3 the sensors, 4 to 6 the outputs.
     requireOperand(source, value, {Src::Variable, Src::Constant}, CommandRule::Display);
@@ -539,7 +539,7 @@ void RcxLink::EndIf() { program().EndIf(); }
 
 // --- Firmware ---
 
-bool RcxLink::DownloadFirmware(const QString& fullPath)
+BrickAnswer RcxLink::DownloadFirmware(const QString& fullPath)
 {
     requireFree();
     const FirmwareImage file = FirmwareImage::ReadFile(fullPath);

@@ -155,11 +155,14 @@ void PtyResponder::serve()
                     else
                         lateMs = f.lateMs;
                 }
-                if (!mSilent) {
+                if (!mSilent && now >= mSilentUntil) {
                     if (const auto reply = mBrick.handle(data)) {
-                        out += rcx::frame(*reply);
+                        QByteArray packet = rcx::frame(*reply);
+                        if (mGarbling)
+                            packet.back() = char(~std::uint8_t(packet.back()) ^ 0x5a);
+                        out += packet;
                         if (lateMs >= 0)
-                            mCopy = Copy{rcx::frame(*reply), now + lateMs};
+                            mCopy = Copy{packet, now + lateMs};
                     }
                 }
             }

@@ -46,6 +46,11 @@ public:
     }
     // Stops answering (as a brick out of range), echoing still.
     void setSilent(bool silent) { mSilent = silent; }
+    // Answers nothing before the clock (setClock()) reaches the time: a brick
+    // out of range for a while.
+    void setSilentUntil(qint64 ms) { mSilentUntil = ms; }
+    // Answers every request with noise: its answer with the checksum wrong.
+    void setGarbling(bool garbling) { mGarbling = garbling; }
     // Stops echoing what it is sent (a tower without echo).
     void setEchoing(bool echoing) { mEchoing = echoing; }
     // Closes the pseudo-terminal at once, as a tower pulled out.
@@ -98,6 +103,8 @@ private:
     QString mSlavePath;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mSilent{false};
+    std::atomic<qint64> mSilentUntil{0};
+    std::atomic<bool> mGarbling{false};
     std::atomic<bool> mEchoing{true};
     // Between taking bytes off the device and writing all its answers to them.
     std::atomic<bool> mBusy{false};

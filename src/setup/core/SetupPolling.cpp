@@ -222,6 +222,9 @@ QVector<int> PollPanel::PollOnce()
 
 void PollPanel::TogglePolling()
 {
+    // "Stop polling" stops before the next row: the pass going on reads no more.
+    if (mPolling)
+        mNextRow = -1;
     try {
         if (!mPolling && !InitRCX(App()))
             return;

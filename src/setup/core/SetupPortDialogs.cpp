@@ -200,33 +200,36 @@ QString MotorProperties::TestCaption() const
 
 void MotorProperties::setSpeed(Integer value)
 {
+    if (Running &&
+        !sentToRunningMotor([&](IBrickDevice& pb) { return pb.SetPower(MotorList(), OperandSource::Constant, value); }))
+        return;  // the motor runs on at the speed shown before
     Speed = value;
     if (!mLoading)
         Changed = true;
-    if (Running) {
-        try {
-            PB().SetPower(MotorList(), OperandSource::Constant, value);
-        } catch (const VbError& e) {
-            ShowMessage(e.description(), MsgStyle::Exclamation);
-        }
-    }
 }
 
 void MotorProperties::setDirection(Long value)
 {
-    Direction = value == 1 ? 1 : 0;
-    if (Running) {
-        try {
-            if (Direction == 1)
-                PB().SetFwd(MotorList());
-            else
-                PB().SetRwd(MotorList());
-        } catch (const VbError& e) {
-            ShowMessage(e.description(), MsgStyle::Exclamation);
-        }
-    }
+    const Long direction = value == 1 ? 1 : 0;
+    if (Running && !sentToRunningMotor([&](IBrickDevice& pb) {
+            return direction == 1 ? pb.SetFwd(MotorList()) : pb.SetRwd(MotorList());
+        }))
+        return;  // the motor runs on in the direction shown before
+    Direction = direction;
     if (!mLoading)
         Changed = true;
+}
+
+bool MotorProperties::sentToRunningMotor(const std::function<bool(IBrickDevice&)>& operation)
+{
+    try {
+        if (operation(PB()))
+            return true;
+        ShowMessage(kNoCommunication, MsgStyle::Exclamation);
+    } catch (const VbError& e) {
+        ShowMessage(e.description(), MsgStyle::Exclamation);
+    }
+    return false;
 }
 
 void MotorProperties::setStartState(Long value)
@@ -278,18 +281,17 @@ void MotorProperties::TestMotor()
         if (!InitRCX(App()))
             return;
         const QString list = MotorList();
-        if (Running) {
-            Running = false;
-            PB().Off(list);
-        } else {
-            Running = true;
-            PB().SetPower(list, OperandSource::Constant, Speed);
-            if (Direction == 1)
-                PB().SetFwd(list);
-            else
-                PB().SetRwd(list);
-            PB().On(list);
-        }
+        IBrickDevice& pb = PB();
+        // The key changes only when the brick took the command: a motor the
+        // brick did not switch is not shown as switched. A start is its
+        // speed, its direction and On, stopping at the first not taken.
+        const bool taken = Running ? bool(pb.Off(list))
+                                   : pb.SetPower(list, OperandSource::Constant, Speed) &&
+                                         (Direction == 1 ? pb.SetFwd(list) : pb.SetRwd(list)) && pb.On(list);
+        if (taken)
+            Running = !Running;
+        else
+            ShowMessage(kNoCommunication, MsgStyle::Exclamation);
     } catch (const VbError& e) {
         ShowMessage(e.description(), MsgStyle::Exclamation);
     }
@@ -297,6 +299,10 @@ void MotorProperties::TestMotor()
 
 void MotorProperties::Closing()
 {
-    if (Running)
-        TestMotor();
+    if (!Running)
+        return;
+    TestMotor();
+    // One try: the dialog goes whatever the brick answered, and a motor the
+    // brick did not switch off has been told of; closing again asks no more.
+    Running = false;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class Config;
+class IBrickDevice;
 class VbError;
 
 namespace SetupPicture {
@@ -223,6 +224,9 @@ public:
     QString StartCaption() const;
     QString TestCaption() const;
 
+    // While the test motor runs, a speed or direction the brick does not
+    // take is refused with a message and the value stays as it was: the
+    // caller shows Speed / Direction again.
     void setSpeed(Integer value);
     void setDirection(Long value);
     void setStartState(Long value);
@@ -230,11 +234,16 @@ public:
 
     // "Update": true when the dialog closes.
     bool Update();
-    // "Start motor" / "Stop motor".
+    // "Start motor" / "Stop motor": Running changes only when the brick took
+    // the command, else "No communication with the RCX".
     void TestMotor();
-    // Closed in any way: a running motor is switched off.
+    // Closed in any way: a running motor is switched off, tried once (a
+    // motor the brick did not take the Off for is told of).
     void Closing();
 
 private:
+    // Sends the change to the running motor; false (after its message) when
+    // the brick did not take it.
+    bool sentToRunningMotor(const std::function<bool(IBrickDevice&)>& operation);
     bool mLoading = true;
 };

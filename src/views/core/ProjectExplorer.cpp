@@ -15,6 +15,12 @@ void ProjectExplorer::Load(const QString& projectName)
     curNode = QStringLiteral("root");
 }
 
+void ProjectExplorer::Rename(const QString& projectName)
+{
+    if (TreeNode* root = Tree.Find(QStringLiteral("root")))
+        root->Text = projectName;
+}
+
 void ProjectExplorer::AddNewModul(const QString& moduleName, Long moduleType)
 {
     const bool task = moduleType == ModuleKind::Task;

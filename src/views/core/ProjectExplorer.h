@@ -22,6 +22,8 @@ public:
 
     // The project node and its two folders for the project name.
     void Load(const QString& projectName);
+    // The project node names the project by its name as it is now.
+    void Rename(const QString& projectName);
     // A task (1) or sub (5) node under its folder, which opens. A name already
     // in the tree fails with 457, as its caller expects.
     void AddNewModul(const QString& moduleName, Long moduleType);

@@ -16,10 +16,17 @@
 // through the teller given, that the settings file can't be used, naming
 // it.
 //
-// The text is the INI text QSettings writes and reads, so that a file of an
-// earlier version reads back: "[section]" lines, "key=value" lines, a value
-// quoted where it holds a comma, a semicolon, an equals sign or blanks at its
-// ends, with backslash escapes.
+// The text is QSettings' own INI text, read and written by QSettings itself
+// on a private copy the door makes of the bytes it read (disk::PrivateCopy),
+// so that a file of an earlier version, or one an editor saved with a
+// byte-order mark or other line ends, reads as QSettings reads it; what
+// QSettings then writes goes to the file through the door.
+//
+// A save takes the settings file's turn (disk::TurnLock, a lock file beside
+// it), reads the file again and puts this copy's changed keys onto what is
+// there, so that copies saving at the same moment keep each other's keys. A
+// write that fails throws its failure (VbError) for the caller to tell; the
+// value stays for the run and goes to the file with the next save.
 #include "model/Services.h"
 
 #include <QByteArray>
@@ -28,16 +35,19 @@
 
 #include <functional>
 
-class QSettingsStore : public ISettingsStore {
+class IniSettingsStore : public ISettingsStore {
 public:
     // What to do with the refusal of a file that can't be used, when it is
     // first found: the program shows it; none keeps it in refusal().
     using Teller = std::function<void(const QString& refusal)>;
-    explicit QSettingsStore(const QString& filePath, Teller teller = {});
-    ~QSettingsStore() override;
+    explicit IniSettingsStore(const QString& filePath, Teller teller = {});
+    ~IniSettingsStore() override;
 
     // ~/.config/Quillomat/Quillomat.conf, or what the platform takes for it.
     static QString defaultPath();
+    // The lock file beside the settings file whose turn a save takes (the
+    // settings' own folder also where the file is a link to another).
+    static QString lockPathFor(const QString& settingsPath);
 
     QString GetSetting(const QString& section, const QString& key,
                        const QString& defaultValue = QString()) override;
@@ -47,25 +57,31 @@ public:
     // Why the settings file can't be used, naming it; empty while it can.
     const QString& refusal() const { return mRefusal; }
 
-    // The settings as the file's text holds them, and the text of settings.
+    // The settings as an INI text holds them, read by QSettings: a key
+    // outside any section is in "General", a list (commas outside quotes)
+    // is its items joined by commas.
     struct Entry {
         QString section;
         QString key;
         QString value;
     };
-    static QList<Entry> ParseIni(const QByteArray& text);
-    static QByteArray WriteIni(const QList<Entry>& entries);
+    static QList<Entry> ReadIni(const QByteArray& text);
+    // The text with the changes put in, as QSettings writes it (the text as
+    // it is when they change nothing); `merged` is what it then holds.
+    static QByteArray WriteIni(const QByteArray& text, const QList<Entry>& changes, QList<Entry>& merged);
 
 private:
-    // Reads the file into `into` (its bytes too, and the file the writes go
-    // to); false, with the settings in memory from then on and the refusal
-    // told, when it can't be used.
-    bool readFile(QList<Entry>& into, QByteArray& bytes, QString& writeTo);
+    // Reads the file's bytes (and the file the writes go to); false, with the
+    // settings in memory from then on and the refusal told, when it can't be
+    // used.
+    bool readFile(QByteArray& bytes, QString& writeTo);
+    void save();
     void keepInMemory(const QString& why);
 
     QString mPath;
     Teller mTeller;
     bool mInMemory = false;
-    QList<Entry> mEntries;  // as last read or written
+    QList<Entry> mEntries;  // as last read or written, with this copy's changes
+    QList<Entry> mChanged;  // this copy's changes not yet in the file
     QString mRefusal;
 };
