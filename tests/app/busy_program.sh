@@ -156,15 +156,27 @@ timed_end() {
 # The tower's first tries of a block wait less than the brick takes to
 # answer and are sent again (each counts) until the tower has learnt its
 # pace; an end asked in the middle of one of these exchanges waits for it.
+# The first exchange the brick answers late follows quick ones: the tower's
+# four tries of it may all time out before it has learnt the brick's pace (on
+# a loaded machine more so), and the download then fails at once with no
+# block sent; the download is started again, at the pace learnt by then.
 start_download() {
     start_program
     choose_project rcx Fleet
-    local before
+    local before try
     before=$(blocks)
-    click DOWNLOAD
-    answer_box Return "the download's question"
     under_way() { [ "$(blocks)" -ge $((before + 6)) ] 2>/dev/null; }
-    await under_way || fail "the download did not get under way"
+    failed_at_once() { has_window '^Quillomat$' && [ "$(blocks)" -eq "$before" ] 2>/dev/null; }
+    under_way_or_failed() { under_way || failed_at_once; }
+    for try in 1 2 3; do
+        click DOWNLOAD
+        answer_box Return "the download's question"
+        await under_way_or_failed || fail "the download did not get under way"
+        under_way && return
+        answer_box Return "the download's failure at its first exchange"
+        await settled || fail "the program did not settle after the failed download"
+    done
+    fail "the download did not get under way in three tries"
 }
 
 # ---- 1. input during a download is dropped

@@ -239,7 +239,7 @@ TEST(PortSelector, NothingGoesToAnyBrickWhileTheOperationIsStopping)
         const qint64 sent = pb.virtualDevice().bytesSent();
         Integer task = 3;
         pb.device().BeginOfTask(task);
-        pb.device().On("1");
+        (void)pb.device().On("1");  // collected into the task: the task's end answers for it
 
         App().OperationStopping = True;
         pb.device().EndOfTask();
