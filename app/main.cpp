@@ -14,6 +14,7 @@
 #include "model/ProjectLock.h"
 #include "model/Records.h"
 #include "model/Twips.h"
+#include "shell/BusyOperation.h"
 #include "shell/DisplayCheck.h"
 #include "shell/EndSignals.h"
 #include "shell/EventGuard.h"
@@ -30,6 +31,7 @@
 #include "StartupProbe.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QThread>
 
 #include <memory>
@@ -70,6 +72,16 @@ int runProgram(GuardedApplication& app)
     // Modules go down to the virtual brick at a quarter of the tower's pace, so
     // that the status strip and the progress bar can be followed.
     control.virtualDevice().setPace([](int ms) { QThread::msleep(ms); });
+    // An end signal during an operation stops it in the middle of a tower's
+    // wait for a slow or silent brick, not after the wait.
+    control.setTowerTiming({{}, {}, [&a](pollfd* device, int ms) {
+        return WaitUnlessEndSignal(device, ms, [&a] {
+            if (!OperationRunning())
+                return false;
+            a.OperationStopping = True;
+            return true;
+        });
+    }});
     a.Ports = &control;
 
     // The preferences are read as the object is made.
@@ -93,6 +105,13 @@ int runProgram(GuardedApplication& app)
     ConnectDatalogWindows(mainWindow);
     // Editor windows come from the desktop.
     mainWindow.setDeskTopFactory([&mainWindow] { return CreateDeskTopWindow(mainWindow.MdiArea()); });
+    // A log-out asks first, as closing the main window does; a Cancel there
+    // cancels the log-out where the session allows it.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, [&mainWindow](QSessionManager& session) {
+        if (!mainWindow.AnswerLogOut([&session] { return session.allowsInteraction(); }))
+            session.cancel();
+        session.release();
+    });
 
     int code = 0;
     if (mainWindow.MDIForm_Load() && !gEndAsked)
@@ -123,10 +142,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quillomat"));
     QApplication::setQuitOnLastWindowClosed(false);
     // SIGTERM, SIGINT and SIGHUP end the program as Exit does, without a
-    // question: every event loop running (a modal box's too, answered as by
+    // question: the operation going on stops (nothing more goes to the
+    // brick), every event loop running (a modal box's too, answered as by
     // Esc) ends, and the program's end follows in runProgram.
     EndOnSignals(&app, [](int) {
         gEndAsked = true;
+        StopOperation();
         QCoreApplication::exit(0);
     });
 

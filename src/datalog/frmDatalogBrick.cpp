@@ -10,6 +10,7 @@
 #include "model/BusyPointer.h"
 #include "model/Notifier.h"
 #include "model/Phantom.h"
+#include "shell/BusyOperation.h"
 #include "shell/ModalRunner.h"
 
 #include <QLineEdit>
@@ -141,6 +142,8 @@ void frmDatalog::UploadDatalog()
     try {
         if (!askRange())
             return;
+        // Nothing the user does while the brick is read is taken.
+        const BusyOperation upload;
         BusyPointer busy(notifier);
         SetPanel(3, QStringLiteral("Uploading datalog..."));
         DoEvents();

@@ -7,10 +7,13 @@
 #include "model/CommandCatalogue.h"
 #include "model/Messages.h"
 #include "model/ModuleManagement.h"
+#include "shell/BusyOperation.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+
+#include <optional>
 
 // ---- the popup menu
 
@@ -155,7 +158,14 @@ void frmDeskTop::mnuUpdate_Click()
 
 void frmDeskTop::mnuTransmit_Click()
 {
-    // The selected commands go to the brick at once.
-    if (mDoc.ColCommand)
-        TransmitCommands(App(), *mDoc.ColCommand);
+    // The selected commands go to the brick at once. In an RCX project that
+    // is an operation of its own, which takes no input while it lets the
+    // events run; in a Joystick & Keyboard project they run on the PC, live
+    // as a run is.
+    if (!mDoc.ColCommand)
+        return;
+    std::optional<BusyOperation> transmission;
+    if (App().ProjectType() == ProjectType::Rcx)
+        transmission.emplace();
+    TransmitCommands(App(), *mDoc.ColCommand);
 }

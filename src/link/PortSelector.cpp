@@ -93,6 +93,7 @@ PortSelector::PortSelector(AppState& app, Clock clock)
     : mApp(app), mVirtual(clock ? std::move(clock) : Clock(&TowerTransport::steadyMs))
 {
     mVirtual.setEventSink(&mEvents);
+    mVirtual.setHeldBack(heldBack());
     mVirtual.setPowerWatch([this](bool) { ShowBrick(mApp); });
     mCatchUp.setInterval(1000);
     QObject::connect(&mCatchUp, &QTimer::timeout, [this] {
@@ -106,6 +107,11 @@ PortSelector::PortSelector(AppState& app, Clock clock)
 void PortSelector::setEventSink(IPhantomEvents* sink)
 {
     mSink = sink;
+}
+
+std::function<bool()> PortSelector::heldBack()
+{
+    return [this] { return bool(mApp.OperationStopping); };
 }
 
 template <class F>
@@ -241,6 +247,7 @@ RcxLink* PortSelector::link()
             });
             tower.link = std::make_unique<RcxLink>(*tower.transport);
             tower.link->setEventSink(&mEvents);
+            tower.link->setHeldBack(heldBack());
         }
     }
     return tower.link.get();

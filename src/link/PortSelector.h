@@ -32,7 +32,8 @@
 // same way. The events of its bricks reach the sink through it: while a
 // transfer holds the brick, they are where the event loop runs. When a
 // transfer lets go of the brick, a module its bricks were still assembling is
-// dropped.
+// dropped. While the operation going on is being stopped
+// (AppState::OperationStopping), nothing goes to any of its bricks.
 #include "link/PortScan.h"
 #include "link/protocol/RcxLink.h"
 #include "link/tower/TowerTransport.h"
@@ -95,6 +96,8 @@ private:
     bool hold(const QString& work);
     void release();
     void yieldBrick(bool away) { mYields += away ? 1 : -1; }
+    // True while the operation going on is being stopped: its links send nothing more.
+    std::function<bool()> heldBack();
 
     // The links' events on their way to the sink.
     class Events : public IPhantomEvents {

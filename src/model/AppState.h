@@ -60,6 +60,11 @@ struct AppState : ProjectDocument {
     Integer FinishedModuleCount = 0;
     // A module the control reported failed in the download going on.
     Boolean ModuleFailed = False;
+    // The operation going on (a download, a transmission, the datalog
+    // upload) is being stopped, for the program was asked to close or to
+    // end: nothing more goes to the brick and no question is asked until it
+    // has ended (shell/BusyOperation.h).
+    Boolean OperationStopping = False;
     // The port the search settled on (4 the virtual brick, -1 none yet), and
     // whether the user has been told in this process that the program talks
     // to its virtual brick.

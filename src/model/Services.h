@@ -142,8 +142,8 @@ public:
     virtual void DoEvents() {}
     // Lets pending paints, timers and posted work run once, in the middle of
     // an operation that holds windows or modules: the user's clicks and keys
-    // are not taken then (they wait until the operation ends), for what they
-    // start could close or replace what the operation still works on.
+    // that come then are dropped, for what they start could close or replace
+    // what the operation still works on.
     virtual void ShowPending() {}
 
     // The open/new dialog frmOpen for the object (OpenObject) in the mode

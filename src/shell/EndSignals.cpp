@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +38,26 @@ Reader& reader()
 }
 
 }  // namespace
+
+int WaitUnlessEndSignal(pollfd* device, int ms, const std::function<bool()>& mayStop)
+{
+    if (gPipe[0] < 0 || !mayStop)
+        return ::poll(device, 1, ms);
+    pollfd both[2] = {*device, {gPipe[0], POLLIN, 0}};
+    const int ready = ::poll(both, 2, ms);
+    if (ready > 0 && (both[1].revents & POLLIN)) {
+        if (mayStop()) {
+            errno = ECANCELED;
+            return -1;
+        }
+        // Nothing to stop: the signal waits for the events, the wait for the device alone.
+        return ::poll(device, 1, ms);
+    }
+    device->revents = both[0].revents;
+    if (ready < 0)
+        return ready;
+    return both[0].revents != 0 ? 1 : 0;
+}
 
 bool EndOnSignals(QObject* context, std::function<void(int)> onSignal)
 {

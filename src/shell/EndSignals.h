@@ -6,6 +6,8 @@
 // request to the program as an ordinary event, where nothing is half-done.
 #include <QObject>
 
+struct pollfd;
+
 #include <csignal>
 #include <functional>
 #include <initializer_list>
@@ -20,3 +22,12 @@ inline constexpr std::initializer_list<int> kEndSignals = {SIGTERM, SIGINT, SIGH
 // function. False when the pipe or a handler can't be set up (the signals
 // then keep what they had).
 bool EndOnSignals(QObject* context, std::function<void(int)> onSignal);
+
+// A tower's wait for its brick's answer (poll() on the device) that gives up
+// when an end signal has come and is not handled yet, while `mayStop` says so
+// (an operation goes on): then `mayStop` has been told to stop it and the wait
+// fails (ECANCELED), so that the exchange ends there without sending again.
+// The signal itself is handled as ever, once the events run. A brick that
+// is slow to answer, or does not answer, keeps the end waiting no longer
+// than that.
+int WaitUnlessEndSignal(pollfd* device, int ms, const std::function<bool()>& mayStop);

@@ -10,6 +10,7 @@
 #include "model/Notifier.h"
 #include "model/ProjectFile.h"
 #include "shell/About.h"
+#include "shell/BusyOperation.h"
 #include "shell/Help.h"
 #include "shell/ScreenPlacement.h"
 #include "shell/StatusStrip.h"
@@ -78,6 +79,8 @@ void mdiMain::GetInitParams()
 
 bool mdiMain::OpenProject()
 {
+    // The windows show as the project is read: what the user does meanwhile is dropped.
+    const BusyOperation opening;
     // The open tells the caption, the toolbars and the motor tips through the notifier.
     return Ops.OpenProject ? Ops.OpenProject() : false;
 }
@@ -120,22 +123,36 @@ void mdiMain::KeyOpen()
 
 // ---------------------------------------------------------------- closing
 
+namespace {
+
+// "Save project" where there are changes: false when the user cancelled or the save failed.
+bool offerToSave(mdiMain& main)
+{
+    if (!IsDirty(0))
+        return true;
+    const int answer =
+        App().Presenter->MsgBox(QStringLiteral("Save project"), MsgStyle::YesNoCancel | MsgStyle::Question);
+    if (answer == MsgResult::Cancel)
+        return false;
+    return answer != MsgResult::Yes || main.SaveProject(SaveFor::Closing);
+}
+
+}  // namespace
+
 void mdiMain::MDIForm_QueryUnload(bool& cancel)
 {
-    AppState& a = App();
-    if (IsDirty(0)) {
-        const int answer =
-            a.Presenter->MsgBox(QStringLiteral("Save project"), MsgStyle::YesNoCancel | MsgStyle::Question);
-        if (answer == MsgResult::Cancel) {
-            cancel = true;
-            return;
-        }
-        if (answer == MsgResult::Yes && !SaveProject(SaveFor::Closing)) {
-            cancel = true;
-            return;
-        }
+    if (!offerToSave(*this)) {
+        cancel = true;
+        return;
     }
     UnloadWindows();
+}
+
+bool mdiMain::AnswerLogOut(const std::function<bool()>& mayAsk)
+{
+    if (mClosing || !IsDirty(0) || !mayAsk())
+        return true;
+    return offerToSave(*this);
 }
 
 void mdiMain::UnloadWindows()

@@ -11,6 +11,7 @@
 #include "model/ModuleManagement.h"
 #include "model/Notifier.h"
 #include "model/Twips.h"
+#include "shell/BusyOperation.h"
 #include "shell/PaletteBar.h"
 #include "shell/Pictures.h"
 #include "shell/joy/frmJoy.h"
@@ -211,6 +212,7 @@ void mdiMain::KeyNewSub()
 
 void mdiMain::KeyDownload()
 {
+    const BusyOperation download;
     if (Ops.DownloadCommand)
         Ops.DownloadCommand();
 }
@@ -252,6 +254,7 @@ void mdiMain::CompileErrorReport(const CompileResult& result)
 void mdiMain::KeyCompile()
 {
     AppState& a = App();
+    const BusyOperation compile;
     Q_EMIT a.Notifier->StatusCleared();
     Q_EMIT a.Notifier->StatusPrinted(QStringLiteral("Compiling..."), 700);
     a.Shell->ShowPending();

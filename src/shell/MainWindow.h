@@ -126,6 +126,12 @@ public:
     bool OpenProject();
     bool SaveProject(SaveFor purpose = SaveFor::Keeping);
     void MDIForm_QueryUnload(bool& cancel);
+    // The session's request before a log-out (QGuiApplication::commitDataRequest),
+    // answered as closing the window asks: "Save project" where there are
+    // changes, when mayAsk says the session lets the program ask. False when
+    // the user cancelled there or the save failed: the log-out is to be
+    // cancelled. An operation going on waits under the question.
+    bool AnswerLogOut(const std::function<bool()>& mayAsk);
     // The program's end without a question (a signal asked for it): a run on
     // the PC stopped as its stop key stops it, the windows unloaded and closed
     // as the closing does after its question. Nothing once the window closed.

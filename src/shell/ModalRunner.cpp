@@ -12,6 +12,10 @@
 
 int RunModal(QDialog& dialog)
 {
+    // An operation being stopped (the program was asked to close or to end)
+    // asks nothing more: its questions answer as their Cancel does.
+    if (App().OperationStopping)
+        return QDialog::Rejected;
     // A message box sizes itself as it shows, and the platform keeps it on
     // the screen; every other dialog is fitted to the screen here.
     if (!qobject_cast<QMessageBox*>(&dialog))

@@ -16,7 +16,9 @@ public:
     virtual int RunModal(QDialog& dialog) = 0;
 };
 
-// App().ModalRunner when set, otherwise dialog.exec().
+// App().ModalRunner when set, otherwise dialog.exec(). While an operation is
+// being stopped (App().OperationStopping) nothing shows: Rejected, which a
+// message box takes for its Esc answer.
 int RunModal(QDialog& dialog);
 
 // A runner for tests: records each dialog's window title and hands the dialog

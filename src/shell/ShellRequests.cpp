@@ -2,13 +2,12 @@
 
 #include "model/AppState.h"
 #include "model/Notifier.h"
+#include "shell/BusyOperation.h"
 #include "shell/MainWindow.h"
 #include "shell/OpenDialog.h"
 #include "shell/Preview.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 #include <QPlainTextEdit>
 
 ShellRequests::ShellRequests() = default;
@@ -68,48 +67,13 @@ void ShellRequests::DoEvents()
     QCoreApplication::processEvents();
 }
 
-namespace {
-
-// Drops the user's input that reaches a window while it is installed: what
-// the window system delivers waits in its queue (ExcludeUserInputEvents), so
-// only input posted by the program itself gets here.
-class InputHold : public QObject {
-public:
-    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
-
-}  // namespace
-
 void ShellRequests::ShowPending()
 {
     if (!QCoreApplication::instance())
         return;
-    const InputHold hold;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A step of an operation of its own: the user's input is dropped meanwhile.
+    const BusyOperation step;
+    QCoreApplication::processEvents();
 }
 
 OpenChoice ShellRequests::ShowOpenDialog(Long openMode, Long objToOpen)

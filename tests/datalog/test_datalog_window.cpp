@@ -15,7 +15,9 @@
 #include "link/BrickHold.h"
 #include "link/PortSelector.h"
 #include "model/VbError.h"
+#include "shell/BusyOperation.h"
 #include "shell/FileDialog.h"
+#include "shell/MessagePresenter.h"
 #include "shell/PdfFile.h"
 
 #include <QAction>
@@ -32,6 +34,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -258,6 +262,48 @@ TEST_F(DatalogWindow, BrickWorkDuringTheUploadIsRefusedAndSendsNothing)
     EXPECT_EQ(window->Panel(2), "120 items");
     EXPECT_EQ(BrickBusyWith(App()), QString());
     EXPECT_EQ(PB().PBBattery(), 9300);
+    App().Ports = &this->brick;
+}
+
+// The upload takes no input while it runs; a close of its window from the
+// window system stops it (nothing more is read, no box is shown) and the
+// window goes once it has ended.
+TEST_F(DatalogWindow, TheUploadIsAnOperationThatACloseStops)
+{
+    PortSelector control(App(), [] { return qint64(0); });
+    App().Ports = &control;
+    control.setComPortNo(PortSelector::VirtualBrickPort);
+    vbrick::VirtualBrick& brick = control.virtualDevice();
+    ASSERT_TRUE(brick.SetDatalog(120));
+    for (int i = 0; i < 120; ++i) {
+        brick.SetVar(3, 2, Integer(i));
+        brick.DatalogNext(0, 3);
+    }
+    ShellPresenter boxes;
+    App().Presenter = &boxes;
+    window->show();
+    bool busy = false;
+    qint64 sentAtClose = -1;
+    QTimer closer;
+    closer.setSingleShot(true);
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        busy = OperationRunning();
+        sentAtClose = brick.bytesSent();
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(window.get(), &close);
+        EXPECT_TRUE(window->isVisible());
+    });
+    closer.start();
+    upload();
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(brick.bytesSent(), sentAtClose);
+    EXPECT_EQ(BrickBusyWith(App()), QString());
+    EXPECT_FALSE(App().OperationStopping);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    App().Presenter = &presenter;
     App().Ports = &this->brick;
 }
 

@@ -213,3 +213,45 @@ TEST(PortSelector, ProgramsOnTheVirtualBrickRunOnTheControlsClock)
 }
 
 }  // namespace
+
+// An operation being stopped (the program asked to close or to end) sends
+// nothing more, on a tower port and on the virtual brick alike: a module
+// under way ends as one the brick did not answer, and the brick is reached
+// again once the stop is over.
+TEST(PortSelector, NothingGoesToAnyBrickWhileTheOperationIsStopping)
+{
+    NoTowers none;
+    TowerTime time;
+    vbrick::PtyResponder brick;
+    ASSERT_TRUE(brick.isOpen());
+    time.follow(brick);
+    none.settings.values.insert(QStringLiteral("com/device2"), brick.devicePath());
+    PortSelector pb{App()};
+    pb.setTowerTiming(time.timing());
+    EventLog log;
+    pb.setEventSink(&log);
+    for (const Long port : {Long(2), PortSelector::VirtualBrickPort}) {
+        SCOPED_TRACE(port);
+        pb.setComPortNo(port);
+        ASSERT_TRUE(pb.TowerCheck1());
+        ASSERT_TRUE(pb.device().PBAlive());
+        const int requests = brick.requests();
+        const qint64 sent = pb.virtualDevice().bytesSent();
+        Integer task = 3;
+        pb.device().BeginOfTask(task);
+        (void)pb.device().On("1");  // collected into the task: the task's end answers for it
+
+        App().OperationStopping = True;
+        pb.device().EndOfTask();
+        EXPECT_EQ(log.events.last(), QStringLiteral("Done 68 3"));
+        EXPECT_FALSE(pb.device().PBAlive());
+        EXPECT_FALSE(pb.device().On("1"));
+        EXPECT_FALSE(pb.TowerCheck2());
+        EXPECT_FALSE(pb.TowerCheck3());
+        EXPECT_EQ(brick.requests(), requests);
+        EXPECT_EQ(pb.virtualDevice().bytesSent(), sent);
+
+        App().OperationStopping = False;
+        EXPECT_TRUE(pb.device().PBAlive());
+    }
+}

@@ -2,6 +2,7 @@
 // width dragging, toolbars by project type, motor tips, menus, settings and
 // closing.
 #include "shell/ShellFixture.h"
+#include "shell/BusyOperation.h"
 #include "model/Config.h"
 #include "model/Notifier.h"
 #include "model/NamedValue.h"
@@ -604,6 +605,67 @@ TEST_F(MainWindowTest, ClosingAsksToSaveOnlyWhenSomethingChanged)
         bool cancel = false;
         main->MDIForm_QueryUnload(cancel);
         EXPECT_EQ(cancel, c.cancelled);
+        EXPECT_EQ(saves, c.saves);
+        ASSERT_EQ(presenter.shown.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(presenter.shown[0].text, QStringLiteral("Save project"));
+            EXPECT_EQ(presenter.shown[0].style, 35);
+        }
+    }
+}
+
+// Opening a project, the compile and the download are operations: the user's
+// input is dropped while they run. Between the passes of a Joystick &
+// Keyboard run, and afterwards, none goes on.
+TEST_F(MainWindowTest, TheOpenTheCompileAndTheDownloadAreOperations)
+{
+    bool busy = false;
+    main->Ops.OpenProject = [&] { busy = OperationRunning(); return true; };
+    main->Ops.CompileProject = [&] { busy = OperationRunning(); return CompileResult(); };
+    main->Ops.DownloadCommand = [&] { busy = OperationRunning(); };
+    const std::pair<const char*, std::function<void()>> doors[] = {
+        {"open", [&] { main->OpenProject(); }},
+        {"COMPILE", [&] { main->TB1_ButtonClick(QStringLiteral("COMPILE")); }},
+        {"DOWNLOAD", [&] { main->TB1_ButtonClick(QStringLiteral("DOWNLOAD")); }},
+    };
+    for (const auto& [name, door] : doors) {
+        SCOPED_TRACE(name);
+        busy = false;
+        door();
+        EXPECT_TRUE(busy);
+        EXPECT_FALSE(OperationRunning());
+    }
+}
+
+// A log-out asks as closing does, where the session lets the program ask; a
+// Cancel there (or a save that fails) cancels the log-out.
+TEST_F(MainWindowTest, ALogOutAsksToSaveAsClosingDoes)
+{
+    struct Case {
+        bool dirty;
+        bool mayAsk;
+        int answer;
+        bool saveOk;
+        bool goesOn;
+        int saves;
+        int questions;
+    };
+    const Case cases[] = {
+        {false, true, MsgResult::Yes, true, true, 0, 0},  // nothing changed: nothing asked
+        {true, true, MsgResult::No, true, true, 0, 1},
+        {true, true, MsgResult::Cancel, true, false, 0, 1},
+        {true, true, MsgResult::Yes, false, false, 1, 1},
+        {true, true, MsgResult::Yes, true, true, 1, 1},
+        {true, false, MsgResult::Cancel, true, true, 0, 0},  // the session lets nothing be asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dirty << c.mayAsk << c.answer << c.saveOk);
+        presenter.shown.clear();
+        saves = 0;
+        App().SetSetupDirty(c.dirty ? True : False);
+        presenter.answers = {c.answer};
+        saveResult = c.saveOk;
+        EXPECT_EQ(main->AnswerLogOut([&] { return c.mayAsk; }), c.goesOn);
         EXPECT_EQ(saves, c.saves);
         ASSERT_EQ(presenter.shown.size(), c.questions);
         if (c.questions) {

@@ -76,6 +76,8 @@ void RcxLink::requireFree() const
 std::optional<QByteArray> RcxLink::ask(const QByteArray& request)
 {
     requireFree();
+    if (heldBack())
+        return std::nullopt;
     return mTransport.exchange(request);
 }
 
@@ -141,13 +143,13 @@ BrickAnswer RcxLink::TowerCheck1() { return mTransport.open(); }
 BrickAnswer RcxLink::TowerCheck2()
 {
     requireFree();
-    return mTransport.wake();
+    return !heldBack() && mTransport.wake();
 }
 // The tower, not its brick: a brick switched off or out of range is PBAlive's to tell.
 BrickAnswer RcxLink::TowerCheck3()
 {
     requireFree();
-    return mTransport.probe();
+    return !heldBack() && mTransport.probe();
 }
 BrickAnswer RcxLink::PBAlive() { return ask(req::alive()).has_value(); }
 

@@ -68,6 +68,10 @@ public:
 
     // Where the events go; nullptr drops them.
     void setEventSink(IPhantomEvents* sink) { mSink = sink; }
+    // While it answers true, nothing goes to the brick or the tower: every
+    // exchange is as one the brick did not answer (the program is stopping
+    // what it was doing), and the tower checks fail.
+    void setHeldBack(std::function<bool()> heldBack) { mHeldBack = std::move(heldBack); }
 
     BrickAnswer TowerCheck1();
     BrickAnswer TowerCheck2();
@@ -145,12 +149,14 @@ public:
 private:
     // Fails with BrickBusyError while the firmware download holds the brick.
     void requireFree() const;
+    bool heldBack() const { return mHeldBack && mHeldBack(); }
     // Into the module being assembled, or sent at once (68 when no reply).
     QByteArray send(const QByteArray& request);
     // An operation the control answers True or False: into the module being
     // assembled (True), or sent at once and False when the brick did not answer.
     bool answered(const QByteArray& request);
-    // Sent at once whatever the state, unless the brick is held; nullopt when no reply.
+    // Sent at once whatever the state, unless the brick is held; nullopt when
+    // no reply, or when held back.
     std::optional<QByteArray> ask(const QByteArray& request);
     bool motor(const QString& motors, const std::function<QByteArray(std::uint8_t)>& request);
     void variable(std::uint8_t op, Integer variable, Long source, Integer value);
@@ -179,6 +185,7 @@ private:
 
     IRcxTransport& mTransport;
     IPhantomEvents* mSink = nullptr;
+    std::function<bool()> mHeldBack;
     bool mClearBeforeModule = false;
     bool mTransferFailed = false;
     bool mModuleRefused = false;

@@ -3,6 +3,7 @@
 #include "link/protocol/RcxPacket.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -90,6 +91,12 @@ QList<PtyResponder::Fault> PtyResponder::faultsOf(std::uint8_t op)
     return faults;
 }
 
+void PtyResponder::answerLate(std::uint8_t op, int ms)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLateMs[rcx::baseOp(op)] = qMax(0, ms);
+}
+
 qint64 PtyResponder::clockNow()
 {
     return mClock ? mClock() : 0;
@@ -128,9 +135,11 @@ void PtyResponder::serve()
             pending.remove(0, request->end);
             ++mRequests;
             QByteArray out;
+            int pauseMs = 0;
             {
                 std::lock_guard<std::mutex> lock(mMutex);
                 const std::uint8_t op = std::uint8_t(request->data[0]);
+                pauseMs = mLateMs.value(rcx::baseOp(op));
                 mOpcodes.append(op);
                 const qint64 now = clockNow();
                 // A copy still on its way comes behind this request's echo,
@@ -157,6 +166,8 @@ void PtyResponder::serve()
                     }
                 }
             }
+            if (pauseMs > 0 && !out.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
             if (!out.isEmpty())
                 (void)!::write(fd, out.constData(), size_t(out.size()));
         }

@@ -76,6 +76,10 @@ public:
     // The nth request of an opcode reaches the brick with its last byte
     // inverted: a block's checksum, which the brick refuses with 3.
     void garble(std::uint8_t op, int nth);
+    // Every request of an opcode is answered ms late: the thread waits that
+    // long before it writes the answer, as a slow brick does. For a program
+    // run whole; a test of parts times nothing by the wall clock.
+    void answerLate(std::uint8_t op, int ms);
 
 private:
     struct Fault {
@@ -110,6 +114,7 @@ private:
     std::function<qint64()> mClock;
     QList<Fault> mFaults;
     QHash<std::uint8_t, int> mCounts;
+    QHash<std::uint8_t, int> mLateMs;
     std::optional<Copy> mCopy;
     std::thread mThread;
 };
