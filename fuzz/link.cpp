@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScriptedTransport transport(data, size);
     RcxLink link(transport);
     for (int round = 0; round < 4 && !transport.done(); ++round) {
-        attempt([&] { link.TowerCheck1(); });
-        attempt([&] { link.PBAlive(); });
+        // Any answer will do: the fuzzer looks only for what the reading does.
+        attempt([&] { (void)link.TowerCheck1(); });
+        attempt([&] { (void)link.PBAlive(); });
         attempt([&] { link.PBBattery(); });
         attempt([&] {
             Integer n = 1;
