@@ -113,6 +113,7 @@ windows() {
 
 fleet="$QUILLOMAT_DATA/Projects/Fleet.dir"
 pilot="$QUILLOMAT_DATA/Projects/Pilot.dir"
+lock_folders=("$fleet" "$pilot")
 
 start_program() {
     rm -rf "$QUILLOMAT_DATA"
@@ -124,19 +125,6 @@ start_program() {
     : >"$work/program.log"
     "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
-}
-
-check_end() {
-    local how=$1 status
-    await ended || fail "$how: the program did not end"
-    wait "$program_pid"
-    status=$?
-    program_pid=
-    [ "$status" -eq 0 ] || fail "$how: the program ended with status $status"
-    for folder in "$fleet" "$pilot"; do
-        [ -e "$(lock_of "$folder")" ] && fail "$how: the lock file $(lock_of "$folder") was left"
-    done
-    echo "ok: $how"
 }
 
 # Asks for the end (the command), then times the end of the process.

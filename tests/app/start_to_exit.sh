@@ -58,6 +58,7 @@ mkdir -p "$QUILLOMAT_DATA"
 cp -r "$fixtures/Projects" "$QUILLOMAT_DATA/"
 rover="$QUILLOMAT_DATA/Projects/Rover.dir"
 pilot="$QUILLOMAT_DATA/Projects/Pilot.dir"
+lock_folders=("$rover" "$pilot")
 
 changed() { ! cmp -s "$1" "$2"; }
 
@@ -65,24 +66,6 @@ start_program() {
     : >"$work/program.log"
     "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
-}
-
-# Waits for the program's end and checks how it ended.
-check_end() {
-    local how=$1 status
-    await ended || fail "$how: the program did not end"
-    wait "$program_pid"
-    status=$?
-    program_pid=
-    [ "$status" -eq 0 ] || fail "$how: the program ended with status $status"
-    for folder in "$rover" "$pilot"; do
-        [ -e "$(lock_of "$folder")" ] && fail "$how: the lock file $(lock_of "$folder") was left"
-    done
-    if grep -Eiq 'AddressSanitizer|LeakSanitizer|runtime error|double free|corrupted|malloc|free\(\)|Aborted' \
-        "$work/program.log"; then
-        fail "$how: a report at the end"
-    fi
-    echo "ok: $how"
 }
 
 # ---- 1. edit, save, run, download, Exit

@@ -134,3 +134,23 @@ settled() {
 lock_of() { echo "$1/.quillomat.lock"; }
 ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 sdl_loaded() { grep -q libSDL2 "/proc/$program_pid/maps" 2>/dev/null; }
+
+# Waits for the program's end and checks how it ended: status 0, no lock left
+# in the folders named in `lock_folders`, and nothing of a sanitizer or the
+# allocator in what it printed.
+check_end() {
+    local how=$1 status folder
+    await ended || fail "$how: the program did not end"
+    wait "$program_pid"
+    status=$?
+    program_pid=
+    [ "$status" -eq 0 ] || fail "$how: the program ended with status $status"
+    for folder in "${lock_folders[@]}"; do
+        [ -e "$(lock_of "$folder")" ] && fail "$how: the lock file $(lock_of "$folder") was left"
+    done
+    if grep -Eiq 'AddressSanitizer|LeakSanitizer|runtime error|double free|corrupted|malloc|free\(\)|Aborted' \
+        "$work/program.log"; then
+        fail "$how: a report at the end"
+    fi
+    echo "ok: $how"
+}
