@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstdlib>
@@ -269,43 +270,56 @@ struct RecordChange {
     clsObject* record;
     Long value;
 };
+// What a command changes: at most one record of each of the three motors.
+using RecordChanges = QVarLengthArray<RecordChange, 3>;
+
+// The record of a motor's port that a motor command changes: its state, its
+// direction or its speed.
+const QString& recordName(const MotorNames& names, CommandKey key)
+{
+    switch (key) {
+    case CommandKey::M_ON:
+    case CommandKey::M_OFF: return names.state;
+    case CommandKey::M_SETPWR: return names.speed;
+    default: return names.direction;
+    }
+}
 
 // What the command changes in the PC's record of the motors in its list,
-// each record as `seen` has it (by name) or else as it stands; nothing for a
-// command that leaves every record as it is.
-QList<RecordChange> motorRecordChanges(AppState& app, const clsCommand& c, const Variant& value,
-                                       const QHash<QString, Long>& seen)
+// each record as `seen` has it or else as it stands; nothing for a command
+// that leaves every record as it is.
+RecordChanges motorRecordChanges(AppState& app, const clsCommand& c, const Variant& value, const PassRecord& seen)
 {
     const CommandKey key = c.CommandKey;
-    QList<RecordChange> changes;
+    RecordChanges changes;
     for (QChar ch : c.MotorList) {
         const int port = ch.unicode() - '0';
         if (port < 0 || port > 2)
             raiseError(Err::InvalidCall);  // no such port, so no record of it
-        const MotorNames& names = motorNames(port);
-        clsObject& state = namedValue(app.ObjectList(), names.state);
-        clsObject& direction = namedValue(app.ObjectList(), names.direction);
-        clsObject& speed = namedValue(app.ObjectList(), names.speed);
-        auto was = [&seen](const clsObject& o) { return seen.value(o.Name, o.AuxValue); };
+        clsObject& record = namedValue(app.ObjectList(), recordName(motorNames(port), key));
+        Long was = record.AuxValue;
+        for (const auto& [asked, value] : seen)
+            if (asked == &record)
+                was = value;
         if (key == CommandKey::M_ON) {
-            if (was(state) != 128)
-                changes.append({&state, 128});
+            if (was != 128)
+                changes.append({&record, 128});
         } else if (key == CommandKey::M_OFF) {
             // A motor already off or floating counts as unchanged either way.
-            if (was(state) != 64 && was(state) != 0)
-                changes.append({&state, c.Op == 1 ? 64 : 0});
+            if (was != 64 && was != 0)
+                changes.append({&record, c.Op == 1 ? 64 : 0});
         } else if (key == CommandKey::M_FWD) {
-            if (was(direction) != 8)
-                changes.append({&direction, 8});
+            if (was != 8)
+                changes.append({&record, 8});
         } else if (key == CommandKey::M_RWD) {
-            if (was(direction) != 0)
-                changes.append({&direction, 0});
+            if (was != 0)
+                changes.append({&record, 0});
         } else if (key == CommandKey::M_ALTDIR) {
-            changes.append({&direction, was(direction) == 8 ? 0 : 8});
+            changes.append({&record, was == 8 ? 0 : 8});
         } else if (key == CommandKey::M_SETPWR) {
             const Long v = value.toLong();
-            if (was(speed) != v)
-                changes.append({&speed, v});
+            if (was != v)
+                changes.append({&record, v});
         }
     }
     return changes;
@@ -315,7 +329,7 @@ QList<RecordChange> motorRecordChanges(AppState& app, const clsCommand& c, const
 
 bool ImmediateRunner::UpdateMotorState(const clsCommand& c, const Variant& value)
 {
-    const QList<RecordChange> changes = motorRecordChanges(mApp, c, value, {});
+    const RecordChanges changes = motorRecordChanges(mApp, c, value, {});
     for (const RecordChange& change : changes)
         change.record->AuxValue = change.value;
     return !changes.isEmpty();
@@ -543,7 +557,7 @@ void ImmediateRunner::motor(const clsCommand& c, const Variant& s2, const Varian
     // The PC's record of a motor changes only once the brick took the
     // command; the pass goes on as if it had (it does not send the command
     // again), and a later pass that asks for it sends it again.
-    const QList<RecordChange> changes = motorRecordChanges(mApp, c, v2, mPassRecord);
+    const RecordChanges changes = motorRecordChanges(mApp, c, v2, mPassRecord);
     // ALTDIR is always sent; the others only when they change the record.
     if (changes.isEmpty() && c.CommandKey != CommandKey::M_ALTDIR)
         return;
@@ -565,10 +579,20 @@ void ImmediateRunner::motor(const clsCommand& c, const Variant& s2, const Varian
     default: break;
     }
     for (const RecordChange& change : changes) {
-        mPassRecord.insert(change.record->Name, change.value);
+        rememberInPass(change.record, change.value);
         if (taken)
             change.record->AuxValue = change.value;
     }
+}
+
+void ImmediateRunner::rememberInPass(const clsObject* record, Long value)
+{
+    for (auto& asked : mPassRecord)
+        if (asked.first == record) {
+            asked.second = value;
+            return;
+        }
+    mPassRecord.append({record, value});
 }
 
 void ImmediateRunner::variable(const clsCommand& c, const Variant& v1, const Variant& v2)

@@ -11,9 +11,10 @@
 #include "model/AppState.h"
 #include "model/Command.h"
 
-#include <QHash>
+#include <QVarLengthArray>
 
 #include <functional>
+#include <utility>
 
 struct ImmediateSeams {
     // Blocks for a command's wait, in milliseconds.
@@ -41,6 +42,10 @@ void ShowImmediateFailure(AppState& app, const VbError& e);
 
 // What the interpreter answers for "no joystick".
 constexpr Long kJoystickUnplugged = 167;
+
+// What a pass has asked of the PC's record of the motors: each record asked
+// of (at most the three records of each of the three motors) and its value.
+using PassRecord = QVarLengthArray<std::pair<const clsObject*, Long>, 9>;
 
 class ImmediateRunner {
 public:
@@ -85,9 +90,10 @@ private:
 
     AppState& mApp;
     ImmediateSeams mSeams;
-    // What this pass has asked of the PC's record of the motors, by name,
-    // taken by the brick or not; the walks nested in the pass's count.
-    QHash<QString, Long> mPassRecord;
+    // What this pass has asked of the PC's record of the motors, taken by
+    // the brick or not; the walks nested in the pass's count.
+    PassRecord mPassRecord;
+    void rememberInPass(const clsObject* record, Long value);
     int mDepth = 0;
 };
 
