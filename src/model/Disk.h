@@ -221,9 +221,10 @@ void SetCommitFault(CommitFault fault);
 // EINVAL, ENOSYS, EOPNOTSUPP). 0 ends it.
 void SetLinksRefused(int error);
 
-// For tests: while one is set, a wait for a folder another program holds
-// calls it for each step of the wait (its length in milliseconds) in place of
-// sleeping; the steps add up to the longest wait. An empty function ends it.
+// For tests: while one is set, a wait for a lock another holds (a folder
+// another program holds, the settings' turn) calls it for each step of the
+// wait (its length in milliseconds) in place of sleeping; the steps add up to
+// the longest wait. An empty function ends it.
 using FolderWait = std::function<void(int ms)>;
 void SetFolderWait(FolderWait wait);
 

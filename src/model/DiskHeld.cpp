@@ -33,24 +33,32 @@ FolderWait& folderWait()
 
 namespace disk::detail {
 
+LockTaken lockWithin(int fd, int patienceMs, int stepMs)
+{
+    for (int waited = 0;; waited += stepMs) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return LockTaken::Held;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return LockTaken::NoLock;
+        if (waited >= patienceMs)
+            return LockTaken::TimedOut;
+        if (folderWait())
+            folderWait()(stepMs);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+    }
+}
+
 FolderHold::FolderHold(int folder, const QString& path) : fd(folder)
 {
-    // The time waited is the sum of the steps: no clock is read.
-    for (int waited = 0;; waited += kBusyStepMs) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
-            return;  // held, or a folder that takes no lock (nothing to wait for)
-        if (waited >= kBusyAfterMs)
-            raiseError(Err::PathFileAccess,
-                       QStringLiteral("The folder %1 is busy: another program has held it for %2 seconds (a backup "
-                                      "tool, or a copy of the program that is stuck), so nothing is written into it. "
-                                      "Try again once it is free.")
-                           .arg(path)
-                           .arg(kBusyAfterMs / 1000));
-        if (folderWait())
-            folderWait()(kBusyStepMs);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
-    }
+    // A folder that takes no lock is not waited for.
+    if (lockWithin(fd, kBusyAfterMs, kBusyStepMs) == LockTaken::TimedOut)
+        raiseError(Err::PathFileAccess,
+                   QStringLiteral("The folder %1 is busy: another program has held it for %2 seconds (a backup "
+                                  "tool, or a copy of the program that is stuck), so nothing is written into it. "
+                                  "Try again once it is free.")
+                       .arg(path)
+                       .arg(kBusyAfterMs / 1000));
 }
 
 FolderHold::~FolderHold() { ::flock(fd, LOCK_UN); }

@@ -1,5 +1,6 @@
 // The settings file's turns and the private copy of its text (model/Disk.h).
 #include "model/Disk.h"
+#include "model/DiskShared.h"
 
 #include "model/VbError.h"
 
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,15 +17,9 @@
 
 namespace {
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
-
-// Waits a little, longer as the tries go on, for another copy's turn to end.
-void pause(int tries)
-{
-    const long ms = tries < 100 ? 1 : 5;
-    timespec wait{0, ms * 1000000L};
-    ::nanosleep(&wait, nullptr);
-}
+// The steps, in milliseconds, in which a copy waits for another's turn at
+// the settings to end: a turn lasts a read and a write of a small file.
+constexpr int kTurnStepMs = 2;
 
 // Where private copies go: the user's own run-time folder (in memory, and
 // no one else's) where there is one, else the temporary place.
@@ -33,8 +27,8 @@ QString privatePlace()
 {
     const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
     struct stat st {};
-    if (!runtime.isEmpty() && ::stat(encoded(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_uid == ::geteuid() && ::access(encoded(runtime).constData(), W_OK) == 0)
+    if (!runtime.isEmpty() && ::stat(disk::detail::nameOf(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::geteuid() && ::access(disk::detail::nameOf(runtime).constData(), W_OK) == 0)
         return runtime;
     return QDir::tempPath();
 }
@@ -49,9 +43,9 @@ TurnLock::TurnLock(const QString& lockPath, int patienceMs)
     // again through its handle: without waiting (O_NONBLOCK) and never
     // through a link at the name.
     struct stat st {};
-    if (::lstat(encoded(lockPath).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::lstat(disk::detail::nameOf(lockPath).constData(), &st) == 0 && !S_ISREG(st.st_mode))
         return;
-    const int fd = ::open(encoded(lockPath).constData(),
+    const int fd = ::open(disk::detail::nameOf(lockPath).constData(),
                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0)
         return;
@@ -59,21 +53,9 @@ TurnLock::TurnLock(const QString& lockPath, int patienceMs)
         ::close(fd);
         return;
     }
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (int tries = 0;; ++tries) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            mFd = fd;
-            return;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            break;
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long waited = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if (waited >= patienceMs)
-            break;
-        pause(tries);
+    if (detail::lockWithin(fd, patienceMs, kTurnStepMs) == detail::LockTaken::Held) {
+        mFd = fd;
+        return;
     }
     ::close(fd);
 }
@@ -90,14 +72,14 @@ PrivateCopy::PrivateCopy(const QByteArray& bytes)
     // it read of a file by its path, so no path is ever used twice.
     static std::atomic<int> made{0};
     const QString place = privatePlace();
-    QByteArray folder = encoded(place + QStringLiteral("/quillomat-settings-%1-%2-XXXXXX")
+    QByteArray folder = disk::detail::nameOf(place + QStringLiteral("/quillomat-settings-%1-%2-XXXXXX")
                                            .arg(QString::number(::getpid()), QString::number(++made)));
     // mkdtemp makes the folder with mode 0700, at a name no one had.
     if (!::mkdtemp(folder.data()))
         raiseFileError(Err::PathFileAccess, place, systemErrorText(errno));
     mFolder = QFile::decodeName(folder);
     mPath = mFolder + QStringLiteral("/settings.ini");
-    const int fd = ::open(encoded(mPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(disk::detail::nameOf(mPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     int code = fd < 0 ? errno : 0;
     for (qsizetype done = 0; code == 0 && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));

@@ -80,6 +80,14 @@ void openFolderHandle(FolderHandle& handle, const QString& folder);
 
 // ---- Held files and folders (DiskHeld.cpp) ----
 
+// Takes the exclusive advisory lock of an open file or folder, waiting while
+// another holds it, in steps of `stepMs` up to `patienceMs`: the time waited
+// is the sum of the steps (no clock is read), and a test's FolderWait, where
+// one is set, takes each step's place. NoLock: the file system takes no lock
+// there (nothing to wait for).
+enum class LockTaken { Held, NoLock, TimedOut };
+LockTaken lockWithin(int fd, int patienceMs, int stepMs);
+
 // Holds the advisory lock of a folder's handle while it lives: the look at a
 // file and its replacement are one step for every copy of the program. While
 // another program holds the folder it is waited for, at most about 5 seconds;
