@@ -12,7 +12,6 @@
 namespace {
 
 const QString kEnd = QStringLiteral("End of transmission");
-const QString kNoCommunication = QStringLiteral("No communication with the RCX");
 
 // The selected commands of the grid under their grid keys, in cell order:
 // column 0 rows 1 to 40, then column 1.

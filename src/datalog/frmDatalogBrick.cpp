@@ -23,8 +23,6 @@ using namespace datalogwindow;
 
 namespace {
 
-const QString kNoCommunication = QStringLiteral("No communication with the RCX");
-
 // The beep that tells at the brick that its datalog work is done. The work
 // is done and shown whatever the brick answers to the beep, so the answer is
 // not looked at.

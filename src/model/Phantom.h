@@ -28,6 +28,9 @@ private:
     bool mTaken;
 };
 
+// What the user is told where the brick did not take a command.
+inline const QString kNoCommunication = QStringLiteral("No communication with the RCX");
+
 // Dispatch numbers of the control's members.
 namespace PBDispatch {
 enum : int {

@@ -8,6 +8,7 @@
 #include "model/AppState.h"
 #include "model/Messages.h"
 #include "model/Notifier.h"
+#include "model/Phantom.h"
 #include "shell/Pictures.h"
 
 #include <QAction>
@@ -89,7 +90,7 @@ void mdiMain::KeyJoyPlay()
     if (Ops.InitRCX && !Ops.InitRCX())
         return;
     if (!PB().PBAlive()) {
-        ShowMessage(QStringLiteral("No communication with the RCX"), MsgStyle::Exclamation);
+        ShowMessage(kNoCommunication, MsgStyle::Exclamation);
         return;
     }
     if (Ops.ResetMotorObjects)

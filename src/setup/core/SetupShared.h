@@ -11,8 +11,6 @@
 
 namespace setupcore {
 
-inline const QString kNoCommunication = QStringLiteral("No communication with the RCX");
-
 // The open project's set-up, to read; it changes through the project's
 // document (App().EditMotor, EditSensor ...).
 inline const clsRcx& Rcx() { return App().RcxSetup(); }
