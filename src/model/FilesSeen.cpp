@@ -23,7 +23,6 @@ void noteWritten(const QString& path, const QByteArray& text)
     FileSeen& file = OpenProjectFiles()[path];
     file.disk = disk::ContentOf(text);
     file.made = text;
-    file.madeKnown = true;
 }
 
 // True when the text made now is neither what the file held as this copy
@@ -33,14 +32,13 @@ bool changedHere(FileSeen& file, const QByteArray& text, const TextMadeAtRead& m
 {
     if (text == file.disk.bytes)
         return false;
-    if (!file.madeKnown && madeAtRead) {
+    if (!file.made && madeAtRead) {
         try {
             file.made = madeAtRead(file.disk.bytes, file.number);
-            file.madeKnown = true;
         } catch (const VbError&) {  // what was read no longer reads: the text here is the one to keep
         }
     }
-    return !file.madeKnown || text != file.made;
+    return !file.made || text != *file.made;
 }
 
 // Replaces the file while it holds what `expected` says (nothing: a file to
@@ -74,16 +72,13 @@ void NoteFileRead(FilesSeen& seen, const QString& path, const disk::Content& con
 {
     FileSeen& file = seen[path];
     file.disk = content;
-    file.made.clear();
-    file.madeKnown = false;
+    file.made.reset();
     file.number = number;
 }
 
 void NoteFileMade(FilesSeen& seen, const QString& path, const QByteArray& made)
 {
-    FileSeen& file = seen[path];
-    file.made = made;
-    file.madeKnown = true;
+    seen[path].made = made;
 }
 
 FilesSeen& OpenProjectFiles() { return App().ProjectFilesSeen; }

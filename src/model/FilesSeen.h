@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // How the save of one file of the project ended: written; left as it was
 // (it holds those bytes, or this copy did not change it); kept as it is on
@@ -34,8 +35,7 @@ struct FileSeen {
     // The text this copy made of it then, once known: a file written holds
     // it; for a module read it is made only when a save needs it, from what
     // the file held and the number the module was read under.
-    QByteArray made;
-    bool madeKnown = false;
+    std::optional<QByteArray> made;
     Integer number = 0;
 };
 using FilesSeen = QHash<QString, FileSeen>;
