@@ -33,7 +33,10 @@ await() {
 # An X server on a free display of its own choosing (its process in
 # xvfb_pid), and a user with a home, settings and a data folder in `work`.
 start_session() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # -noreset: the server does not reset as its last client goes (the
+    # program's end, between runs), during which a program starting next
+    # could not connect to it.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     display_known() { [ -s "$work/display" ] && grep -q '^[0-9]' "$work/display"; }
     await display_known || fail "Xvfb gave no display: $(cat "$work/xvfb.log")"
